@@ -1,0 +1,94 @@
+# Source collection. Every folder's *.cpp belongs to its library; files named
+# *_win32.cpp build only for Windows and *_posix.cpp only elsewhere, so a new
+# class needs nothing but its two files.
+set(KQ_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+function(kq_glob out)
+  set(result)
+  foreach(pattern ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${KQ_ROOT}/${pattern})
+    list(APPEND result ${found})
+  endforeach()
+  if(WIN32)
+    list(FILTER result EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER result EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Portable core: text, containers, platform layer, settings, engine, reports, log.
+kq_glob(KQ_CORE_SOURCES core/*.cpp platform/*.cpp settings/*.cpp engine/*.cpp report/*.cpp shell/Log*.cpp)
+# Window framework, shell windows and the application (Windows only).
+kq_glob(KQ_GUI_SOURCES win/*.cpp shell/*.cpp)
+list(FILTER KQ_GUI_SOURCES EXCLUDE REGEX "/shell/Log[^/]*\\.cpp$")
+kq_glob(KQ_APP_SOURCES app/*.cpp)
+kq_glob(KQ_CORE_TESTS tests/core/*.cpp tests/settings/*.cpp tests/engine/*.cpp tests/report/*.cpp tests/shell/*.cpp tests/platform/*.cpp)
+kq_glob(KQ_GUI_TESTS tests/win/*.cpp)
+kq_glob(KQ_CLI_SOURCES cli/*.cpp)
+kq_glob(KQ_CLI_TESTS tests/cli/*.cpp)
+
+# Language packs and icons compiled into native builds as data.
+file(GLOB KQ_LANG_PACKS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ini)
+
+function(kq_add_variant sfx defs)
+  set(core kqcore${sfx})
+  add_library(${core} STATIC ${KQ_CORE_SOURCES})
+  target_include_directories(${core} PUBLIC ${KQ_ROOT})
+  target_compile_definitions(${core} PUBLIC ${defs})
+  if(WIN32)
+    target_link_libraries(${core} PUBLIC kernel32 user32)
+  endif()
+
+  # Built-in resources for the portable core on POSIX: the language packs as
+  # embedded byte arrays, read through the same resource functions.
+  if(NOT WIN32)
+    set(gen ${CMAKE_BINARY_DIR}/generated/EmbeddedResources${sfx}.cpp)
+    add_custom_command(OUTPUT ${gen}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${gen} -DDIR=${KQ_ROOT}/resources -P ${KQ_ROOT}/cmake/EmbedResources.cmake
+      DEPENDS ${KQ_LANG_PACKS} ${KQ_ROOT}/cmake/EmbedResources.cmake
+      COMMENT "Embedding language packs")
+    target_sources(${core} PRIVATE ${gen})
+  else()
+    set(rc ${KQ_ROOT}/resources/qvTarvik.rc)
+  endif()
+
+  if(KQ_CORE_TESTS)
+    add_executable(kq_tests${sfx} ${KQ_CORE_TESTS})
+    target_link_libraries(kq_tests${sfx} PRIVATE ${core} gtest gtest_main)
+    if(WIN32)
+      target_sources(kq_tests${sfx} PRIVATE ${rc})
+    endif()
+    target_compile_definitions(kq_tests${sfx} PRIVATE KQ_TEST_DATA="${KQ_ROOT}/tests/data")
+    add_test(NAME core_tests${sfx} COMMAND kq_tests${sfx})
+  endif()
+
+  if(KQ_CLI_SOURCES)
+    add_executable(qvTarvikC${sfx} ${KQ_CLI_SOURCES})
+    target_link_libraries(qvTarvikC${sfx} PRIVATE ${core})
+    if(WIN32)
+      target_sources(qvTarvikC${sfx} PRIVATE ${rc})
+    endif()
+  endif()
+
+  add_executable(kq_bench${sfx} ${KQ_ROOT}/bench/Bench.cpp)
+  target_link_libraries(kq_bench${sfx} PRIVATE ${core})
+
+  if(WIN32)
+    set(gui kqgui${sfx})
+    if(KQ_GUI_SOURCES)
+      add_library(${gui} STATIC ${KQ_GUI_SOURCES})
+      target_link_libraries(${gui} PUBLIC ${core} gdi32 comctl32 comdlg32 shell32 ole32 oleaut32 uuid)
+    else()
+      add_library(${gui} INTERFACE)
+      target_link_libraries(${gui} INTERFACE ${core} gdi32 comctl32 comdlg32 shell32 ole32 oleaut32 uuid)
+    endif()
+    add_executable(qvTarvik${sfx} WIN32 ${KQ_APP_SOURCES} ${rc})
+    target_link_libraries(qvTarvik${sfx} PRIVATE ${gui})
+    if(KQ_GUI_TESTS)
+      add_executable(kq_gui_tests${sfx} ${KQ_GUI_TESTS} ${rc})
+      target_link_libraries(kq_gui_tests${sfx} PRIVATE ${gui} gtest gtest_main)
+      add_test(NAME gui_tests${sfx} COMMAND kq_gui_tests${sfx})
+    endif()
+  endif()
+endfunction()
