@@ -31,6 +31,14 @@ kq_glob(KQ_CLI_TESTS tests/cli/*.cpp)
 # Language packs and icons compiled into native builds as data.
 file(GLOB KQ_LANG_PACKS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ini)
 
+# Tests find their fixtures here; Wine sees the Linux root as drive Z:.
+get_filename_component(_kq_data ${KQ_ROOT}/tests/data ABSOLUTE)
+if(WIN32)
+  set(KQ_TEST_DATA_DIR "Z:${_kq_data}")
+else()
+  set(KQ_TEST_DATA_DIR "${_kq_data}")
+endif()
+
 function(kq_add_variant sfx defs)
   set(core kqcore${sfx})
   add_library(${core} STATIC ${KQ_CORE_SOURCES})
@@ -59,7 +67,7 @@ function(kq_add_variant sfx defs)
     if(WIN32)
       target_sources(kq_tests${sfx} PRIVATE ${rc})
     endif()
-    target_compile_definitions(kq_tests${sfx} PRIVATE KQ_TEST_DATA="${KQ_ROOT}/tests/data")
+    target_compile_definitions(kq_tests${sfx} PRIVATE KQ_TEST_DATA="${KQ_TEST_DATA_DIR}")
     add_test(NAME core_tests${sfx} COMMAND kq_tests${sfx})
   endif()
 
