@@ -27,6 +27,7 @@ kq_glob(KQ_CORE_TESTS tests/core/*.cpp tests/settings/*.cpp tests/engine/*.cpp t
 kq_glob(KQ_GUI_TESTS tests/win/*.cpp)
 kq_glob(KQ_CLI_SOURCES cli/*.cpp)
 kq_glob(KQ_CLI_TESTS tests/cli/*.cpp)
+kq_glob(KQ_BENCH_SOURCES bench/*.cpp)
 
 # Language packs and icons compiled into native builds as data.
 file(GLOB KQ_LANG_PACKS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ini)
@@ -45,7 +46,7 @@ function(kq_add_variant sfx defs)
   target_include_directories(${core} PUBLIC ${KQ_ROOT})
   target_compile_definitions(${core} PUBLIC ${defs})
   if(WIN32)
-    target_link_libraries(${core} PUBLIC kernel32 user32)
+    target_link_libraries(${core} PUBLIC kernel32 user32 psapi)
   endif()
 
   # Built-in resources for the portable core on POSIX: the language packs as
@@ -79,7 +80,7 @@ function(kq_add_variant sfx defs)
     endif()
   endif()
 
-  add_executable(kq_bench${sfx} ${KQ_ROOT}/bench/Bench.cpp)
+  add_executable(kq_bench${sfx} ${KQ_BENCH_SOURCES})
   target_link_libraries(kq_bench${sfx} PRIVATE ${core})
 
   if(WIN32)
