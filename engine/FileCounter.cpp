@@ -187,7 +187,7 @@ bool FileCounter::CountFile(const Str& path) {
         SetStatus(mReading);
 
         const int kSlots = FileTypeDef::kInnerSlots;
-        Str text(kCodePageUtf16);
+        Str text(kCodePageUtf16, 0);
         Str pieces[kSlots];
         bool cut[kSlots] = {};
         // Everything that needs memory happens before anything is counted, so
@@ -207,7 +207,7 @@ bool FileCounter::CountFile(const Str& path) {
             NormalizeLineBreaks(text);
             for (int k = 0; k < kSlots; ++k) {
                 if (!type->IsSlotActive(k) || type->mInnerLangs[k] == nullptr) continue;
-                pieces[k] = Str(kCodePageUtf16);
+                pieces[k] = Str(kCodePageUtf16, 0);
                 cut[k] = CutInnerLanguage(text, pieces[k], type->mStartMarkers[k],
                                           type->mEndMarkers[k]);
             }
