@@ -1,7 +1,6 @@
 #include "engine/FileCounter.h"
 
 #include "core/Exception.h"
-#include "settings/Util.h"
 
 #include <new>
 
@@ -163,8 +162,11 @@ FileTypeDef* FileCounter::FindFileType(const Str& path) const {
     return nullptr;
 }
 
+// Stand-in until the file reader lands: every file reads as unreadable.
 int FileCounter::ReadText(Str& out, const Str& path) {
-    return Util::ReadTextFile(out, path, kCodePageAnsi, 0);
+    (void)path;
+    out.Clear();
+    return -1;
 }
 
 void FileCounter::SetStatus(const Str& text) {
