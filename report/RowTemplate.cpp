@@ -209,7 +209,7 @@ Str RowTemplate::ExpandFileRow(const Str& path, const LineCounts& counts,
         v[kLangName] = FromStr(type.mLangName);
         v[kInfo] = kDash;
     }
-    v[kAllFile] = u"1";
+    v[kAllFile].push_back(u'1');
     SetCounts(v, counts);
     if (mHasFileSize || mHasFileDate) {
         FileStamp st = FileStamp();
