@@ -490,10 +490,24 @@ TEST(Str, NarrowStringsTakeArgumentsInTheirForm) {
     EXPECT_EQ(utf8.ReplaceAll(u"\u00e9", u"e"), 1);
     EXPECT_EQ(Bytes(utf8).substr(0, 4), "cafe");
 
+    // narrow text in UTF-16 byte order is decoded, not copied as units
+    Str le(kq::kCodePageUtf16, "\x41\x30", kq::kCodePageUtf16);
+    EXPECT_EQ(U(le), u"\u3041");
+    Str be(kq::kCodePageUtf8, "\x30\x41", kq::kCodePageUtf16BE);
+    EXPECT_EQ(Bytes(be), "\xE3\x81\x81");
+    Str wide = Str(kq::kCodePageUtf16, u"<");
+    wide.Append("\x41\x30", kq::kCodePageUtf16).Append("\xC3\xA9", kq::kCodePageUtf8);
+    EXPECT_EQ(U(wide), u"<\u3041\u00e9");
+    Str reserved(kq::kCodePageUtf8, 64);
+    reserved.Assign("abc", kq::kCodePageUtf8);
+    EXPECT_EQ(reserved.GetCapacity(), 64);
+    reserved.Assign(reserved.GetNarrow(), kq::kCodePageUtf8, 1, 1);
+    EXPECT_EQ(Bytes(reserved), "b");
+
     // ASCII-looking trail bytes of a double-byte page are not letters
-    Str sjis("\x83\x41" "AB", 932);
+    Str sjis("\x83\x41" "AB\xA0", 932);
     sjis.ToLower();
-    EXPECT_EQ(Bytes(sjis), "\x83\x41" "ab");
+    EXPECT_EQ(Bytes(sjis), "\x83\x41" "ab\xA0") << "and bytes that decode to nothing stay as they are";
 }
 
 TEST(Str, CopiesAndObjectOperations) {
