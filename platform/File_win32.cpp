@@ -138,9 +138,10 @@ HANDLE H(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 bool IsLinkTag(DWORD attributes, DWORD tag) {
     // Only links lead elsewhere; other reparse points (cloud files, dedup) are
-    // ordinary files and folders.
+    // ordinary files and folders. Wine shows a POSIX symbolic link as a
+    // reparse point without a tag.
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
+           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == 0);
 }
 
 bool HasWildcard(const wchar* path) {
@@ -238,14 +239,20 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
     info = FileInfo();
     FileError e = kFileOk;
     SysPath p;
-    KQ_API(WIN32_FIND_DATA) data;
+    WIN32_FIND_DATAW data;
     if (ToSystemPath(path, p, e)) {
+#ifdef KQ_NARROW_BUILD
+        // As in FindFiles: the W form, once the path is known to be reachable.
+        std::wstring w(W(path));
+#else
+        const std::wstring& w = p;
+#endif
         // FindFirstFile also tells the reparse tag; a path with wildcards is
         // not a path of one file.
         if (HasWildcard(path)) {
             e = kFileNotFound;
         } else {
-            HANDLE h = KQ_API(FindFirstFile)(p.c_str(), &data);
+            HANDLE h = FindFirstFileW(w.c_str(), &data);
             if (h == INVALID_HANDLE_VALUE) {
                 e = ErrorOf(GetLastError());
                 if (e == kFileOk) e = kFileNotFound;
@@ -258,8 +265,8 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
                                          data.ftLastWriteTime.dwLowDateTime);
                 if (info.isLink && !info.isDirectory) {
                     // A file link: describe what it points to.
-                    HANDLE f = KQ_API(CreateFile)(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                    HANDLE f = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
                     BY_HANDLE_FILE_INFORMATION bh;
                     if (f != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f, &bh)) {
                         info.size = uint64_t(bh.nFileSizeHigh) << 32 | bh.nFileSizeLow;
@@ -470,9 +477,12 @@ bool MakeFolderLink(const wchar* target, const wchar* link) {
     if (!create) return false;
     std::u16string l = link;
     while (l.size() > 3 && (l.back() == u'\\' || l.back() == u'/')) l.pop_back();
-    if (create(W(l.c_str()), W(target), SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        return true;
-    return create(W(l.c_str()), W(target), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
+    if (!create(W(l.c_str()), W(target), SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+        !create(W(l.c_str()), W(target), SYMBOLIC_LINK_FLAG_DIRECTORY))
+        return false;
+    // Some systems answer success without making anything.
+    DWORD attributes = GetFileAttributesW(W(l.c_str()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 } // namespace platform

@@ -4,8 +4,9 @@ namespace kq {
 namespace platform {
 
 int ProfileReadInt(const wchar* section, const wchar* key, int fallback, const wchar* path) {
-    // U+FFFF cannot stand in an ANSI file, so it tells a missing key apart.
-    static const wchar kMissing[] = {0xFFFF, 0};
+    // Control characters no settings file holds tell a missing key apart;
+    // they pass unchanged through every ANSI code page.
+    static const wchar kMissing[] = {0x01, 0x7F, 0x01, 0};
     std::u16string value = ProfileRead(section, key, kMissing, path);
     if (value == kMissing) return fallback;
     size_t i = 0;

@@ -133,20 +133,31 @@ TEST(PlatformFile, FindListsFilesFoldersAndTheDotEntries) {
     EXPECT_EQ(find.GetError(), kFileNotFound);
 }
 
+std::u16string DataPath(const char* relative) {
+    std::string p = std::string(KQ_TEST_DATA) + "/" + relative;
+    return std::u16string(p.begin(), p.end());
+}
+
+// The fixture holds "link", a symbolic link to its sibling folder "real".
 TEST(PlatformFile, FolderLinkIsToldApart) {
-    TempFolder tmp;
-    ASSERT_TRUE(tmp.MakeFolder(u"real"));
-    ASSERT_TRUE(tmp.Write(u"real\\in.c", "x"));
-    if (!MakeFolderLink(tmp.Path(u"real").c_str(), tmp.Path(u"link").c_str()))
-        GTEST_SKIP() << "this system does not let us make folder links";
-    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./", "link/@", "real/"}));
     FileInfo info;
-    ASSERT_TRUE(GetFileInfo(tmp.Path(u"link").c_str(), info));
-    EXPECT_TRUE(info.isLink);
+    ASSERT_TRUE(GetFileInfo(DataPath("files/linked/link").c_str(), info));
+    if (!info.isLink) GTEST_SKIP() << "the checkout holds no symbolic links";
     EXPECT_TRUE(info.isDirectory);
-    // Removing the tree removes the link, not what it points to twice.
-    EXPECT_TRUE(RemoveTree(tmp.Path(u"link").c_str()));
-    EXPECT_TRUE(tmp.Exists(u"real\\in.c"));
+    EXPECT_EQ(Find(DataPath("files/linked/*")), (std::vector<std::string>{"../", "./", "a.c", "link/@", "real/"}));
+    ASSERT_TRUE(GetFileInfo(DataPath("files/linked/real").c_str(), info));
+    EXPECT_FALSE(info.isLink);
+}
+
+TEST(PlatformFile, RemovingATreeDoesNotFollowLinks) {
+    TempFolder tmp, other;
+    ASSERT_TRUE(other.Write(u"keep.c", "x"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    if (!MakeFolderLink(other.Path().c_str(), tmp.Path(u"sub\\link").c_str()))
+        GTEST_SKIP() << "this system does not let us make folder links";
+    EXPECT_TRUE(RemoveTree(tmp.Path(u"sub").c_str()));
+    EXPECT_FALSE(tmp.Exists(u"sub"));
+    EXPECT_TRUE(other.Exists(u"keep.c"));
 }
 
 // A folder chain deeper than 260 characters.
