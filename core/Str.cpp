@@ -157,8 +157,10 @@ Str::Str(int codePage, const Str& text) {
 // count units from start; see Substring.
 Str::Str(const Str& text, int start, int count) {
     Init(text.mCodePage, 0);
-    SetLength(0, false);
-    if (start < 0 || start >= text.mLength || count <= 0) return;
+    if (start < 0 || start >= text.mLength || count <= 0) {
+        SetLength(0, false);
+        return;
+    }
     if (count > text.mLength - start) count = text.mLength - start;
     SetLength(count, false);
     std::memcpy(mChars, text.mChars + static_cast<size_t>(start) * text.UnitSize(),
@@ -283,8 +285,16 @@ void Str::Clear(bool releaseStorage) {
 }
 
 // Adopts a terminated narrow buffer allocated with std::malloc; the caller's
-// pointer is cleared. A null buffer gives a null string.
+// pointer is cleared. A null buffer gives a null string. Code page 1200 is
+// the wide form: such bytes are decoded into new storage instead.
 void Str::Attach(char*& buffer, int codePage) {
+    if (codePage == kCodePageUtf16 && buffer) {
+        mCodePage = kCodePageUtf16;
+        Assign(buffer, kCodePageUtf16);
+        std::free(buffer);
+        buffer = nullptr;
+        return;
+    }
     Free();
     mCodePage = codePage;
     mIsNull = buffer == nullptr;

@@ -318,6 +318,7 @@ TEST(Str, TrimAndEdits) {
         {rem, u"ad"},
         {W(u"abcdef").Substring(2), u"cdef"},
         {W(u"abcdef").Substring(2, 4), u"cd"},
+        {W(u"abcdef").Substring(1, 1), u""},
         {W(u"abcdef").Substring(4, 99), u"ef"},
         {W(u"abc").Substring(3), u""},
         {W(u"abc").Substring(-1, 2), u""},
@@ -350,6 +351,11 @@ TEST(Str, AttachTakesOverTheBuffer) {
     EXPECT_EQ(wide, nullptr);
     EXPECT_TRUE(s.IsWide());
     EXPECT_EQ(U(s), u"hi");
+    char* utf16 = static_cast<char*>(std::malloc(3));
+    std::memcpy(utf16, "\x41\x30", 3);
+    s.Attach(utf16, kq::kCodePageUtf16); // bytes of the wide form are decoded, not taken as units
+    EXPECT_EQ(utf16, nullptr);
+    EXPECT_EQ(U(s), u"\u3041");
     char* none = nullptr;
     s.Attach(none, 0);
     EXPECT_TRUE(s.IsNull());
