@@ -35,6 +35,7 @@ void ConsoleProgress::Create() {
     mCreated = true;
     mTerminal = IsTerminal(kErr);
     mWidth = TerminalWidth(kErr);
+    mInterruptAt = GetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT");
 }
 
 void ConsoleProgress::ClearStatus() {
@@ -56,6 +57,10 @@ bool ConsoleProgress::Start(bool ask, bool reportIfBusy) {
 }
 
 void ConsoleProgress::SetMessage(const Str& text) {
+    if (mInterruptAt.GetLength() > 0 && text.IndexOf(mInterruptAt) >= 0) {
+        mInterruptAt.Clear();
+        Interrupt();
+    }
     if (mQuiet || !mRunning) return;
     if (mTerminal) {
         mMessage.Assign(text);

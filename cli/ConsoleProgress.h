@@ -43,6 +43,8 @@ private:
     int mWidth;
     Str mMessage;
     Str mStatus;
+    // Tests interrupt the run when the walk reaches a path containing this.
+    Str mInterruptAt;
 };
 
 } // namespace cli

@@ -4,7 +4,7 @@
 #include "cli/ConsoleMessages.h"
 #include "cli/ConsoleProgress.h"
 #include "engine/RuleSet.h"
-#include "engine/Run.h"
+#include "engine/CountingRun.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     ConsoleProgress progress(lang, cl.mQuiet);
     ConsoleMessages messages;
     InstallStopHandler();
-    Run run(progress, messages);
+    CountingRun run(progress, messages);
     run.StartRun(input);
     switch (run.GetOutcome()) {
     case kRunDone: return kExitDone;

@@ -1,5 +1,5 @@
-#ifndef KQ_ENGINE_RUN_H
-#define KQ_ENGINE_RUN_H
+#ifndef KQ_ENGINE_COUNTINGRUN_H
+#define KQ_ENGINE_COUNTINGRUN_H
 
 #include "core/List.h"
 #include "core/Str.h"
@@ -36,10 +36,10 @@ enum RunOutcome {
 // Folder links met during the walk are not followed (a link cycle would make
 // the walk endless), and the run's own report files are not counted when
 // they lie inside a walked folder.
-class Run : public FileCounter, private CountSink {
+class CountingRun : public FileCounter, private CountSink {
 public:
-    Run(RunProgress& progress, RunMessages& messages);
-    ~Run() override;
+    CountingRun(RunProgress& progress, RunMessages& messages);
+    ~CountingRun() override;
 
     // The language pack whose texts the run shows; null (the default) means
     // the active one of the configuration store.
@@ -60,8 +60,8 @@ public:
     const List<Str>& GetPaths() const { return mPaths; }
 
 private:
-    Run(const Run&);
-    Run& operator=(const Run&);
+    CountingRun(const CountingRun&);
+    CountingRun& operator=(const CountingRun&);
 
     // CountSink
     void SetStatus(const Str& text) override;

@@ -1,4 +1,4 @@
-#include "engine/Run.h"
+#include "engine/CountingRun.h"
 
 #include "engine/LanguageDef.h"
 #include "engine/RuleSet.h"
@@ -147,7 +147,7 @@ void RunInput::TakeSelections(RuleSet& ruleSet) {
     }
 }
 
-Run::Run(RunProgress& progress, RunMessages& messages)
+CountingRun::CountingRun(RunProgress& progress, RunMessages& messages)
     : mProgress(progress),
       mMessages(messages),
       mLangDoc(nullptr),
@@ -156,23 +156,23 @@ Run::Run(RunProgress& progress, RunMessages& messages)
       mCancelled(false),
       mCountsText(kCodePageUtf16, 64) {}
 
-Run::~Run() {}
+CountingRun::~CountingRun() {}
 
-IniDoc& Run::Lang() {
+IniDoc& CountingRun::Lang() {
     return mLangDoc ? *mLangDoc : GetLangDoc();
 }
 
-Str Run::Text(const wchar* key) {
+Str CountingRun::Text(const wchar* key) {
     return Lang().Get(key);
 }
 
-bool Run::Fail(const Str& text) {
+bool CountingRun::Fail(const Str& text) {
     mMessages.ShowError(text);
     mOutcome = kRunCheckFailed;
     return false;
 }
 
-bool Run::StartRun(RunInput& input) {
+bool CountingRun::StartRun(RunInput& input) {
     mOutcome = kRunCheckFailed;
     mCancelled = false;
     mPaths.Clear();
@@ -245,11 +245,11 @@ bool Run::StartRun(RunInput& input) {
     return true;
 }
 
-void Run::ShowRunCounts() {
+void CountingRun::ShowRunCounts() {
     mMessages.ShowInfo(Lang().GetFormat(u"Lang.U_RunEnd", mAllFiles, mTreated), Text(u"Lang.S_MsgBox_Title_Info"));
 }
 
-bool Run::CheckInput(RunInput& input) {
+bool CountingRun::CheckInput(RunInput& input) {
     if (input.mFolders.GetCount() == 0) return Fail(Text(u"Lang.U_NoInput"));
     for (int i = 0; i < input.mFolders.GetCount(); ++i) {
         const Str& folder = input.mFolders.GetAt(i);
@@ -286,7 +286,7 @@ bool Run::CheckInput(RunInput& input) {
     return true;
 }
 
-bool Run::ResolveLanguages(RuleSet& ruleSet) {
+bool CountingRun::ResolveLanguages(RuleSet& ruleSet) {
     for (int i = 0; i < ruleSet.mLanguages.GetCount(); ++i) {
         LanguageDef* lang = ruleSet.mLanguages.GetAt(i);
         if (lang) lang->ResetCounts();
@@ -310,7 +310,7 @@ bool Run::ResolveLanguages(RuleSet& ruleSet) {
     return true;
 }
 
-void Run::NoteReportPaths(const RunInput& input) {
+void CountingRun::NoteReportPaths(const RunInput& input) {
     mReportCount = 0;
     const Str* paths[2] = {input.mHtmlChecked ? &input.mHtmlPath : nullptr,
                            input.mCsvChecked ? &input.mCsvPath : nullptr};
@@ -322,7 +322,7 @@ void Run::NoteReportPaths(const RunInput& input) {
     }
 }
 
-bool Run::IsReportFile(const Str& path) const {
+bool CountingRun::IsReportFile(const Str& path) const {
     for (int i = 0; i < mReportCount; ++i) {
         // Most files fail on their name; only those that share it are compared whole.
         if (!path.EndsWith(mReportNames[i], kNamesIgnoreCase)) continue;
@@ -331,7 +331,7 @@ bool Run::IsReportFile(const Str& path) const {
     return false;
 }
 
-bool Run::WalkFolders(const List<Str>& paths) {
+bool CountingRun::WalkFolders(const List<Str>& paths) {
     const int count = paths.GetCount();
     for (int i = 0; i < count; ++i) {
         if (mProgress.ShouldStop(true)) {
@@ -372,15 +372,15 @@ bool Run::WalkFolders(const List<Str>& paths) {
     return true;
 }
 
-void Run::SetStatus(const Str& text) {
+void CountingRun::SetStatus(const Str& text) {
     mProgress.SetStatus(text);
 }
 
-void Run::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
+void CountingRun::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
     mReport.WriteFileRow(path, counts, type);
 }
 
-void Run::WriteSummations(RunInput& input) {
+void CountingRun::WriteSummations(RunInput& input) {
     RuleSet& ruleSet = *input.mRuleSet;
     static const wchar* const kCaptions[kSummarySlots] = {u"Lang.U_GroupByGroup", u"Lang.U_GroupByLang",
                                                           u"Lang.U_GroupByExt", u"Lang.U_GroupAll"};
@@ -396,7 +396,7 @@ void Run::WriteSummations(RunInput& input) {
     }
 }
 
-void Run::SumByGroup(RuleSet& ruleSet) {
+void CountingRun::SumByGroup(RuleSet& ruleSet) {
     struct Group {
         const Str* name;
         const Str* info;  // of the group's first language
@@ -426,7 +426,7 @@ void Run::SumByGroup(RuleSet& ruleSet) {
     }
 }
 
-void Run::SumByLanguage(RuleSet& ruleSet) {
+void CountingRun::SumByLanguage(RuleSet& ruleSet) {
     for (int i = 0; i < ruleSet.mLanguages.GetCount(); ++i) {
         LanguageDef* lang = ruleSet.mLanguages.GetAt(i);
         if (lang == nullptr || !lang->mUsed) continue;
@@ -435,7 +435,7 @@ void Run::SumByLanguage(RuleSet& ruleSet) {
     }
 }
 
-void Run::SumByExtension(RuleSet& ruleSet) {
+void CountingRun::SumByExtension(RuleSet& ruleSet) {
     for (int i = 0; i < ruleSet.mFileTypes.GetCount(); ++i) {
         FileTypeDef* type = ruleSet.mFileTypes.GetAt(i);
         if (type == nullptr || !type->mChecked || type->mCounts.mFiles <= 0) continue;
@@ -444,7 +444,7 @@ void Run::SumByExtension(RuleSet& ruleSet) {
     }
 }
 
-void Run::SumTotal(RuleSet& ruleSet) {
+void CountingRun::SumTotal(RuleSet& ruleSet) {
     LineCounts total;
     total.mFiles = mTreated;
     for (int i = 0; i < ruleSet.mLanguages.GetCount(); ++i) {
