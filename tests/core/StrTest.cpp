@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -393,6 +394,34 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%hd|%hhu", 70000, 300), u"4464|44"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
+}
+
+namespace {
+Str WithArgs(const wchar* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf16, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+Str WithNarrowArgs(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf8, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+} // namespace
+
+// A C argument list is read by the conversions' own types.
+TEST(Str, FormatFromArgumentList) {
+    EXPECT_EQ(U(WithArgs(u"%04d/%02d %s:%hs %ld %lld %u %.3f %c %%", 2026, 7, u"INFO", "x", 5L, -9000000000LL, 4000000000u,
+                         2.5, u'z')),
+              u"2026/07 INFO:x 5 -9000000000 4000000000 2.500 z %");
+    EXPECT_EQ(U(WithArgs(u"%*d|%-*s|", 3, 1, 3, u"ab")), u"  1|ab |");
+    EXPECT_EQ(Bytes(WithNarrowArgs("%s-%ls-%d", "\xC3\xA9", u"\u00fc", 3)), "\xC3\xA9-\xC3\xBC-3");
 }
 
 TEST(Str, FormatKeepsNullFormatAndCodePage) {
