@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace kq {
 
@@ -19,7 +20,7 @@ enum Placeholder {
     kFileSize, kFileDate, kPlaceholderCount
 };
 
-const char16_t* const kPlaceholders[kPlaceholderCount] = {
+const std::u16string_view kPlaceholders[kPlaceholderCount] = {
     u"[PATH_FILE_NAME]", u"[PATH_NAME]", u"[FILE_NAME]", u"[LANG_NAME]",
     u"[EXT_NAME]", u"[GROUP_NAME]", u"[INFO]", u"[ALL_FILE]", u"[ALL_LINE]",
     u"[CODE_LINE]", u"[BLANK_LINE]", u"[COMT_LINE]", u"[COMT_PA]", u"[CODE_PA]",
@@ -109,7 +110,7 @@ Text OrDash(const Str& s) {
 }
 
 bool Contains(const Str& body, Placeholder p) {
-    return body.IndexOf(kPlaceholders[p], false) >= 0;
+    return body.IndexOf(kPlaceholders[p].data(), false) >= 0;
 }
 
 // Replaces every placeholder of the body by its value in one pass. Values are
@@ -122,16 +123,13 @@ Str Expand(const Str& body, const Text (&values)[kPlaceholderCount]) {
     out.reserve(n + 64);
     for (int i = 0; i < n;) {
         if (p[i] == u'[') {
+            const std::u16string_view rest(p + i, static_cast<size_t>(n - i));
             int k = 0;
-            for (; k < kPlaceholderCount; ++k) {
-                const Text name = kPlaceholders[k];
-                if (name.size() <= static_cast<size_t>(n - i) &&
-                    name.compare(0, name.size(), p + i, name.size()) == 0)
-                    break;
-            }
+            while (k < kPlaceholderCount && rest.compare(0, kPlaceholders[k].size(), kPlaceholders[k]) != 0)
+                ++k;
             if (k < kPlaceholderCount) {
                 out += values[k];
-                i += static_cast<int>(Text(kPlaceholders[k]).size());
+                i += static_cast<int>(kPlaceholders[k].size());
                 continue;
             }
         }
