@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -318,6 +319,7 @@ TEST(Str, TrimAndEdits) {
         {rem, u"ad"},
         {W(u"abcdef").Substring(2), u"cdef"},
         {W(u"abcdef").Substring(2, 4), u"cd"},
+        {W(u"abcdef").Substring(1, 1), u""},
         {W(u"abcdef").Substring(4, 99), u"ef"},
         {W(u"abc").Substring(3), u""},
         {W(u"abc").Substring(-1, 2), u""},
@@ -350,6 +352,11 @@ TEST(Str, AttachTakesOverTheBuffer) {
     EXPECT_EQ(wide, nullptr);
     EXPECT_TRUE(s.IsWide());
     EXPECT_EQ(U(s), u"hi");
+    char* utf16 = static_cast<char*>(std::malloc(3));
+    std::memcpy(utf16, "\x41\x30", 3);
+    s.Attach(utf16, kq::kCodePageUtf16); // bytes of the wide form are decoded, not taken as units
+    EXPECT_EQ(utf16, nullptr);
+    EXPECT_EQ(U(s), u"\u3041");
     char* none = nullptr;
     s.Attach(none, 0);
     EXPECT_TRUE(s.IsNull());
@@ -387,6 +394,34 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%hd|%hhu", 70000, 300), u"4464|44"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
+}
+
+namespace {
+Str WithArgs(const wchar* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf16, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+Str WithNarrowArgs(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf8, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+} // namespace
+
+// A C argument list is read by the conversions' own types.
+TEST(Str, FormatFromArgumentList) {
+    EXPECT_EQ(U(WithArgs(u"%04d/%02d %s:%hs %ld %lld %u %.3f %c %%", 2026, 7, u"INFO", "x", 5L, -9000000000LL, 4000000000u,
+                         2.5, u'z')),
+              u"2026/07 INFO:x 5 -9000000000 4000000000 2.500 z %");
+    EXPECT_EQ(U(WithArgs(u"%*d|%-*s|", 3, 1, 3, u"ab")), u"  1|ab |");
+    EXPECT_EQ(Bytes(WithNarrowArgs("%s-%ls-%d", "\xC3\xA9", u"\u00fc", 3)), "\xC3\xA9-\xC3\xBC-3");
 }
 
 TEST(Str, FormatKeepsNullFormatAndCodePage) {
