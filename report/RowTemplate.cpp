@@ -4,6 +4,7 @@
 #include "engine/LanguageDef.h"
 #include "engine/LineCounts.h"
 #include "report/TemplateDef.h"
+#include "settings/Util.h"
 
 #include <cstdio>
 #include <string>
@@ -61,28 +62,6 @@ Text FormatDouble(const char* fmt, double v) {
 }
 
 const Text kDash = u"-";
-
-// Path pieces as the file functions define them; stand-ins until those land.
-size_t LastSeparator(const Text& p) {
-    return p.find_last_of(u"\\/");
-}
-
-Text DirectoryPart(const Text& p) {
-    size_t s = LastSeparator(p);
-    return s == Text::npos ? p + u"\\" : p.substr(0, s + 1);
-}
-
-Text FileNamePart(const Text& p) {
-    size_t s = LastSeparator(p);
-    return s == Text::npos ? p : p.substr(s + 1);
-}
-
-Text ExtensionPart(const Text& p) {
-    size_t dot = p.rfind(u'.');
-    size_t s = LastSeparator(p);
-    if (dot == Text::npos || (s != Text::npos && dot < s)) return Text();
-    return p.substr(dot + 1);
-}
 
 // One decimal and a percent sign; a table without lines has no share.
 Text FormatPercent(int part, int total) {
@@ -195,9 +174,9 @@ Str RowTemplate::ExpandFileRow(const Str& path, const LineCounts& counts,
                                const FileTypeDef& type) const {
     Text v[kPlaceholderCount];
     if (mHasFullPath) v[kFullPath] = FromStr(path);
-    if (mHasPathName) v[kPathName] = DirectoryPart(FromStr(path));
-    if (mHasFileName) v[kFileName] = FileNamePart(FromStr(path));
-    if (mHasExtName) v[kExtName] = ExtensionPart(FromStr(path));
+    if (mHasPathName) v[kPathName] = FromStr(Util::GetDirectoryPart(path));
+    if (mHasFileName) v[kFileName] = FromStr(Util::GetFileNamePart(path));
+    if (mHasExtName) v[kExtName] = FromStr(Util::GetExtensionPart(path));
     if (const LanguageDef* lang = type.mLang) {
         v[kLangName] = FromStr(lang->mName);
         v[kGroupName] = FromStr(lang->mGroup);
@@ -249,9 +228,17 @@ Str RowTemplate::ExpandSummaryRow(SummaryKind kind, const LineCounts& counts,
 }
 
 bool RowTemplate::LookUpFileStamp(const Str& path, FileStamp& out) {
-    (void)path;
     out = FileStamp();
-    return false;  // stand-in until the platform's file facts land
+    uint64_t size = 0;
+    platform::LocalTime written = platform::LocalTime();
+    if (!Util::GetFileSizeAndTime(path, size, written)) return false;
+    out.mSize = static_cast<uint32_t>(size);  // the low 32 bits: what the row has room for
+    out.mYear = written.year;
+    out.mMonth = written.month;
+    out.mDay = written.day;
+    out.mHour = written.hour;
+    out.mMinute = written.minute;
+    return true;
 }
 
 } // namespace kq
