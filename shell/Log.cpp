@@ -75,6 +75,8 @@ bool Log::Start(const Str& basePath) {
     mFilePath = base + u".log";
     mSettings = LogSettings();
     mChanged = false;
+    mConsoleClosed = false;
+    mPendingNotices = Str(kCodePageUtf16, 0);
     ReadSettings(mSettingsPath);
     if (mSettings.openConsole) Notice(Str::Formatted(u"open ini file:%s\r\n", mSettingsPath));
     bool ok = !mSettings.openFile || OpenFile();
