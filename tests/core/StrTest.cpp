@@ -377,7 +377,7 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%.3f|%.3f|%.3f", 0.0, 1.0 / 3, -2.5), u"0.000|0.333|-2.500"},
         {Str::Formatted(u"%.01f|%.01f", 99.96, 0.04), u"100.0|0.0"},
         {Str::Formatted(u"%f|%.0f|%.2f", 3.14159, 1e15, 1e-10), u"3.141590|1000000000000000|0.00"},
-        {Str::Formatted(u"%.0f|%.1f|%.2f", 0.5, 0.25, 1.005), u"1|0.3|1.00"},
+        {Str::Formatted(u"%.0f|%.0f|%.1f|%.2f|%.2f", 0.5, 1.5, 0.25, 1.005, 0.375), u"0|2|0.2|1.00|0.38"},
         {Str::Formatted(u"%g|%g|%g|%g|%g", 0.0001, 123456.0, 1234567.0, 1e-5, 100.0), u"0.0001|123456|1.23457e+06|1e-05|100"},
         {Str::Formatted(u"%e|%.2E", 12345.678, 0.0), u"1.234568e+04|0.00E+00"},
         {Str::Formatted(u"%5d|%-5d|%+d|% d", 42, 42, 42, 42), u"   42|42   |+42| 42"},
@@ -438,8 +438,8 @@ TEST(Str, FormatKeepsNullFormatAndCodePage) {
     EXPECT_EQ(Bytes(utf8), "\xC3\xA9 5");
 
     Str narrow(kq::kCodePageUtf8, 0);
-    narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.25, u"\u00fc");
-    EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.3|\xC3\xBC");
+    narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.75, u"\u00fc");
+    EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.8|\xC3\xBC");
     Str wideFromNarrow = W(u"");
     wideFromNarrow.Format("%d-%s", 3, "x");
     EXPECT_EQ(U(wideFromNarrow), u"3-x");
