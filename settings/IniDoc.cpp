@@ -1,6 +1,5 @@
 #include "settings/IniDoc.h"
 
-#include "platform/File.h"
 #include "settings/Util.h"
 
 namespace kq {
@@ -10,9 +9,8 @@ namespace {
 // A wide string whatever the build's default code page: INI keys and values
 // are held as UTF-16 so that a pack in another script survives the narrow build.
 Str WideText(const wchar* text) {
-    Str s;
-    s.ConvertTo(kCodePageUtf16);
-    s.Append(text);
+    Str s(kCodePageUtf16, 0);
+    s.Assign(text);
     return s;
 }
 
@@ -25,10 +23,11 @@ Str WideCopy(const Str& text) {
 
 // The units [from, to) of a wide buffer as a wide string.
 Str WidePiece(const wchar* p, int from, int to) {
-    Str s;
-    s.ConvertTo(kCodePageUtf16);
+    Str s(kCodePageUtf16, 0);
     if (to > from)
         s.Assign(p, from, to - from);
+    else
+        s.Assign(u"");
     return s;
 }
 
@@ -56,24 +55,6 @@ int ParseDecimal(const Str& text) {
     if (v > 2147483647LL)
         v = 2147483647LL;
     return static_cast<int>(v);
-}
-
-// Writes the text beside the target under a temporary name and moves it over
-// the target in one step: an interrupted or failed write never leaves a
-// half-written settings or configuration file behind.
-bool WriteReplacing(const Str& text, const Str& path) {
-    Str target = WideCopy(path);
-    Str temp(target);
-    temp.Append(u".tmp");
-    if (!Util::WriteTextFile(text, temp, false)) {
-        platform::RemoveFile(temp.GetWide());
-        return false;
-    }
-    if (!platform::RenameFile(temp.GetWide(), target.GetWide(), true)) {
-        platform::RemoveFile(temp.GetWide());
-        return false;
-    }
-    return true;
 }
 
 void AppendEscaped(Str& out, const Str& value) {
@@ -114,22 +95,24 @@ int ParseIni(IniMap& map, const Str& text, bool wide, bool keepLines) {
         while (b > a && IsSpace(p[b - 1]))
             --b;
         wchar first = a < b ? p[a] : 0;
+        int h = a;
+        bool entry = false;
         if (a < b && first != u'#' && first != u';' && first != u'[') {
-            int h = a;
             while (h < b && p[h] != u'=')
                 ++h;
-            if (h < b && h > a) {
-                Str key(prefix);
-                key.Append(WidePiece(p, a, h));
-                Str value = WidePiece(p, h + 1, b);
-                value.ReplaceAll(u"\\n", u"\n", false);
-                if (narrowBack) {
-                    key.ConvertTo(sourceCodePage);
-                    value.ConvertTo(sourceCodePage);
-                }
-                map.Add(key, value);
-                ++count;
+            entry = h < b && h > a;
+        }
+        if (entry) {
+            Str key(prefix);
+            key.Append(WidePiece(p, a, h));
+            Str value = WidePiece(p, h + 1, b);
+            value.ReplaceAll(u"\\n", u"\n", false);
+            if (narrowBack) {
+                key.ConvertTo(sourceCodePage);
+                value.ConvertTo(sourceCodePage);
             }
+            map.Add(key, value);
+            ++count;
         } else if (a < b && first == u'[' && p[b - 1] == u']' && b - a >= 2) {
             prefix = WidePiece(p, a + 1, b - 1);
             if (prefix.GetLength() > 0)
@@ -207,7 +190,9 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
 
     if (codePage != kCodePageUtf16 && !out.ConvertTo(codePage))
         return -1;
-    if (!WriteReplacing(out, path))
+    // Written beside the target and then moved over it: an interrupted or failed
+    // write never leaves a half-written settings or configuration file behind.
+    if (!Util::ReplaceTextFile(out, path))
         return -1;
     return lines;
 }
@@ -331,7 +316,7 @@ void IniDoc::Set(const Str& key, const Str& value) {
     if (i >= 0)
         map.SetValue(i, value);
     else
-        map.Add(key, value);
+        map.Add(key.IsWide() || key.IsNull() ? key : Str(kCodePageUtf16, key), value);
 }
 
 void IniDoc::SetInt(const Str& key, int value) {

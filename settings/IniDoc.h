@@ -46,18 +46,18 @@ public:
     IniMap& GetMap();
 
     int IndexOf(const Str& key) const;
-    int IndexOf(const wchar* key) const { return IndexOf(Str(key)); }
+    int IndexOf(const wchar* key) const { return IndexOf(Str(kCodePageUtf16, key)); }
     bool ContainsKey(const Str& key) const { return IndexOf(key) >= 0; }
     bool ContainsKey(const wchar* key) const { return IndexOf(key) >= 0; }
 
     Str Get(const Str& key) const;
-    Str Get(const wchar* key) const { return Get(Str(key)); }
+    Str Get(const wchar* key) const { return Get(Str(kCodePageUtf16, key)); }
     Str Get(const Str& key, const Str& def) const;
-    Str Get(const wchar* key, const Str& def) const { return Get(Str(key), def); }
+    Str Get(const wchar* key, const Str& def) const { return Get(Str(kCodePageUtf16, key), def); }
     int GetInt(const Str& key, int def) const;
-    int GetInt(const wchar* key, int def) const { return GetInt(Str(key), def); }
+    int GetInt(const wchar* key, int def) const { return GetInt(Str(kCodePageUtf16, key), def); }
     bool GetBool(const Str& key, bool def) const;
-    bool GetBool(const wchar* key, bool def) const { return GetBool(Str(key), def); }
+    bool GetBool(const wchar* key, bool def) const { return GetBool(Str(kCodePageUtf16, key), def); }
 
     // The value used as a printf-style format for the arguments; a missing key
     // gives what Get gives. The formatter takes its arguments typed, so a text
@@ -76,21 +76,21 @@ public:
     }
     template <class... A>
     Str GetFormat(const wchar* key, const A&... args) const {
-        return GetFormat(Str(key), args...);
+        return GetFormat(Str(kCodePageUtf16, key), args...);
     }
 
     void Set(const Str& key, const Str& value);
-    void Set(const wchar* key, const Str& value) { Set(Str(key), value); }
-    void Set(const wchar* key, const wchar* value) { Set(Str(key), Str(value)); }
+    void Set(const wchar* key, const Str& value) { Set(Str(kCodePageUtf16, key), value); }
+    void Set(const wchar* key, const wchar* value) { Set(Str(kCodePageUtf16, key), Str(kCodePageUtf16, value)); }
     void SetInt(const Str& key, int value);
-    void SetInt(const wchar* key, int value) { SetInt(Str(key), value); }
+    void SetInt(const wchar* key, int value) { SetInt(Str(kCodePageUtf16, key), value); }
     void SetBool(const Str& key, bool value);
-    void SetBool(const wchar* key, bool value) { SetBool(Str(key), value); }
+    void SetBool(const wchar* key, bool value) { SetBool(Str(kCodePageUtf16, key), value); }
 
     // Gives every key that starts with the prefix a null value: the keys stay
     // in the table but are no longer written.
     void RemoveKeys(const Str& prefix);
-    void RemoveKeys(const wchar* prefix) { RemoveKeys(Str(prefix)); }
+    void RemoveKeys(const wchar* prefix) { RemoveKeys(Str(kCodePageUtf16, prefix)); }
     // Sets every entry of the map (only those starting with the prefix, when
     // one is given) in the map's order.
     void Merge(const IniMap& map, const Str& prefix);

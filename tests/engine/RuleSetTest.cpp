@@ -381,3 +381,33 @@ TEST_F(RuleSetFiles, StartUpFallsBackToThePackOnlyWhenTheFileGaveNothing) {
     EXPECT_EQ(U8(own.mFileTypes.GetAt(0)->mExt), ".own");
     EXPECT_EQ(own.mTemplates.GetCount(), 0);
 }
+
+TEST(RuleSetDefaults, EveryBuiltInPackCarriesTheWholeRuleSet) {
+    const wchar* packs[] = {u"EN-US", u"JA-JP", u"ZH-CN", u"ZH-TW"};
+    for (const wchar* name : packs) {
+        SCOPED_TRACE(U8(Wide(name)));
+        IniDoc pack;
+        pack.SetIgnoreCase(true);
+        pack.SetShowNotFound(true);
+        ASSERT_GT(pack.LoadResource(Wide(name), Wide(u"LANGFILE"), kCodePageUtf8, true), 0);
+        RuleSet rules;
+        rules.LoadRuleSet(pack);
+        EXPECT_EQ(rules.mFileTypes.GetCount(), 41);
+        EXPECT_EQ(rules.mLanguages.GetCount(), 27);
+        ASSERT_EQ(rules.mTemplates.GetCount(), 5);
+        for (int s = 0; s < kTemplateSlots; ++s)
+            EXPECT_EQ(rules.mTemplateIndex[s], s);
+        for (int s = 0; s < kSummarySlots; ++s)
+            EXPECT_TRUE(rules.mSummaryCheck[s]);
+        EXPECT_EQ(rules.GetTemplateVars(pack).GetCount(), 16);
+        // The per-file template pairs ten headings with ten cells.
+        Str title = rules.mTemplates.GetAt(0)->mTitle, body = rules.mTemplates.GetAt(0)->mBody;
+        Str* pieces = nullptr;
+        EXPECT_EQ(title.Split(u"\r\n", pieces), 10);
+        delete[] pieces;
+        EXPECT_EQ(body.Split(u"\r\n", pieces), 10);
+        delete[] pieces;
+        EXPECT_EQ(U8(rules.mFileTypes.GetAt(0)->mExt), ".cs");
+        EXPECT_TRUE(rules.mFileTypes.GetAt(0)->mChecked);
+    }
+}

@@ -117,10 +117,8 @@ TEST_F(ConfigLang, ChoosesThePackInOrder) {
         ASSERT_TRUE(config.LoadSettings(settings));
         EXPECT_TRUE(config.LoadLang(c.defaultName, false, nullptr, Str(kCodePageUtf16, langFolder).GetWide(), false));
         EXPECT_EQ(U8(config.GetLang().Get(u"Lang.LangName")), c.langName);
-        if (c.storedLang)
-            EXPECT_EQ(U8(config.GetSettings().Get(u"Main.Lang")), c.storedLang);
-        else
-            EXPECT_EQ(U8(config.GetSettings().Get(u"Main.Lang")), U8(custom));
+        std::string stored = c.storedLang ? c.storedLang : U8(custom);
+        EXPECT_EQ(U8(config.GetSettings().Get(u"Main.Lang")), stored);
         config.GetSettings().SetModified(false); // keep the next case's settings file
     }
 }
@@ -165,8 +163,9 @@ TEST_F(ConfigLang, PackOverDefaultKeepsTheDefaultsTexts) {
     if (defaultHasMore) {
         for (int i = 0; i < def.GetMap().GetCount(); ++i) {
             Str key = def.GetMap().GetKey(i);
-            if (!key.Equals(u"Lang.LangName", true))
+            if (!key.Equals(u"Lang.LangName", true)) {
                 EXPECT_EQ(U8(over.GetLang().Get(key)), U8(def.GetMap().GetValue(i))) << U8(key);
+            }
         }
     }
 }
