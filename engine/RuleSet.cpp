@@ -358,6 +358,12 @@ void RuleSet::LoadAtStart(const Str& path, IniDoc& pack) {
     mChanged = false;
 }
 
+void RuleSet::LoadDefaults(IniDoc& pack) {
+    LoadRuleSet(pack);
+    DiscardTemplateVars();
+    mChanged = true;
+}
+
 Str RuleSet::GetRuleSetPath() {
     Str path = WideEmpty();
     path.Append(Util::GetModulePath(false));

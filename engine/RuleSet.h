@@ -104,6 +104,9 @@ public:
     // defaults when it gave neither file types nor templates. Leaves the rule
     // set unchanged.
     void LoadAtStart(const Str& path, IniDoc& pack);
+    // "Load Default": the pack's rule set, its template variables rebuilt on
+    // next use; the rule set counts as changed.
+    void LoadDefaults(IniDoc& pack);
     // The program's rule-set file: its full path with ".lang" appended.
     static Str GetRuleSetPath();
 

@@ -353,7 +353,8 @@ TEST(RuleSetTemplateVars, BuiltOnceFromThePack) {
     IniDoc other;
     other.SetShowNotFound(true);
     EXPECT_EQ(&rules.GetTemplateVars(other), &vars); // kept until discarded
-    rules.DiscardTemplateVars();
+    rules.LoadDefaults(other);
+    EXPECT_TRUE(rules.IsChanged());
     EXPECT_EQ(rules.GetTemplateVars(other).GetCount(), 0); // no key, no "[NOFOUND]" record
 }
 
