@@ -128,7 +128,7 @@ int ParseIni(IniMap& map, const Str& text, bool wide, bool keepLines) {
 }
 
 int ParseIniFile(IniMap& map, const Str& path, int codePage, bool wide, bool keepLines) {
-    Str text(codePage, 0);
+    Str text(wide ? kCodePageUtf16 : codePage, 0);
     if (Util::ReadTextFile(text, path, codePage, 0) < 0)
         return -1;
     return ParseIni(map, text, wide, keepLines);
@@ -243,7 +243,7 @@ Str ReadIniValue(const Str& section, const Str& key, const Str& text, bool wide)
 
 Str ReadIniValueFromFile(const Str& section, const Str& key, const Str& path, int codePage, bool wide,
                          int maxBytes) {
-    Str text(codePage, 0);
+    Str text(wide ? kCodePageUtf16 : codePage, 0);
     if (Util::ReadTextFile(text, path, codePage, maxBytes) < 0)
         return Str();
     return ReadIniValue(section, key, text, wide);
@@ -359,14 +359,14 @@ int IniDoc::MergeParsed(const Str& text, bool wide) {
 }
 
 int IniDoc::LoadFile(const Str& path, int codePage, bool wide) {
-    Str text(codePage, 0);
+    Str text(wide ? kCodePageUtf16 : codePage, 0);
     if (Util::ReadTextFile(text, path, codePage, 0) < 0)
         return -1;
     return MergeParsed(text, wide);
 }
 
 int IniDoc::LoadResource(const Str& name, const Str& type, int codePage, bool wide) {
-    Str text(codePage, 0);
+    Str text(wide ? kCodePageUtf16 : codePage, 0);
     if (Util::readRes(text, name, type, codePage) < 0)
         return -1;
     return MergeParsed(text, wide);

@@ -2,6 +2,7 @@
 
 #include "platform/Locale.h"
 #include "settings/Util.h"
+#include "shell/Log.h"
 #include "tests/settings/IniDocTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,24 @@ TEST_F(ConfigLang, SettingsAreWrittenOnlyAfterAChange) {
     ASSERT_TRUE(missing.LoadSettings(dir.File(u"none.ini")));
     EXPECT_EQ(missing.GetSettings().GetMap().GetCount(), 0);
     EXPECT_FALSE(missing.IsDebug());
+}
+
+TEST_F(ConfigLang, ChangedLogOptionsReplaceTheDocumentsLogSection) {
+    WriteSettings("[Log]\r\nLogWarn=7\r\nOpenFile=7\r\n[Main]\r\nWidth=10\r\n");
+    LocaleConfig config(u"ja-JP", 932);
+    ASSERT_TRUE(config.LoadSettings(settings));
+    config.GetSettings().SetInt(u"Main.Width", 20);
+    bool wasChanged = GetLog().IsChanged();
+    GetLog().SetChanged(true);
+    EXPECT_TRUE(config.SaveSettings());
+    GetLog().SetChanged(wasChanged);
+    std::string text = kqtest::ReadBytes(settings);
+    EXPECT_EQ(text.rfind("[Main]\r\nWidth=20\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("=7"), std::string::npos) << text; // the document's stale Log entries
+    size_t log = text.find("[Log]");
+    ASSERT_NE(log, std::string::npos) << text;
+    std::string warn = std::string("LogWarn=") + (GetLog().GetSettings().logWarn ? "1" : "0");
+    EXPECT_NE(text.find(warn, log), std::string::npos) << text;
 }
 
 TEST(ConfigCodePage, LangNameOfCodePage) {
