@@ -40,6 +40,15 @@ else()
   set(KQ_TEST_DATA_DIR "${_kq_data}")
 endif()
 
+# Each Windows variant runs its tests in a Wine prefix of its own, so the wide
+# and narrow test programs never share a temp folder or a registry when CTest
+# runs them side by side.
+function(kq_isolate_wine test sfx)
+  if(WIN32)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KQ_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix${sfx}")
+  endif()
+endfunction()
+
 function(kq_add_variant sfx defs)
   set(core kqcore${sfx})
   add_library(${core} STATIC ${KQ_CORE_SOURCES})
@@ -72,6 +81,7 @@ function(kq_add_variant sfx defs)
     endif()
     target_compile_definitions(kq_tests${sfx} PRIVATE KQ_TEST_DATA="${KQ_TEST_DATA_DIR}")
     add_test(NAME core_tests${sfx} COMMAND kq_tests${sfx})
+    kq_isolate_wine(core_tests${sfx} "${sfx}")
   endif()
 
   if(KQ_CLI_SOURCES)
@@ -100,6 +110,7 @@ function(kq_add_variant sfx defs)
       add_executable(kq_gui_tests${sfx} ${KQ_GUI_TESTS} ${rc})
       target_link_libraries(kq_gui_tests${sfx} PRIVATE ${gui} gtest gtest_main)
       add_test(NAME gui_tests${sfx} COMMAND kq_gui_tests${sfx})
+      kq_isolate_wine(gui_tests${sfx} "${sfx}")
     endif()
   endif()
 endfunction()

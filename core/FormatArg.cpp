@@ -14,7 +14,7 @@ namespace {
 
 // Widths and precisions beyond this are taken as this: a format cannot make
 // the formatter allocate without bound.
-const int kMaxWidth = 1000000;
+const int kMaxWidth = 102400001;
 
 enum LengthMod { kLenNone, kLenHH, kLenH, kLenL, kLenLL, kLenBig, kLenSize };
 

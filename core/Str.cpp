@@ -114,6 +114,12 @@ Str::Str(const wchar* text) {
     Assign(text);
 }
 
+// The narrow text of the code page, kept in that code page.
+Str::Str(int codePage, const char* text) {
+    Init(codePage, 0);
+    Assign(text, codePage);
+}
+
 // The narrow text kept as it is, in its own code page.
 Str::Str(const char* text, int textCodePage) {
     Init(textCodePage, 0);
@@ -496,19 +502,29 @@ Str& Str::Assign(const char* text, int codePage, int start, int count) {
     if (static_cast<size_t>(start) > full) start = static_cast<int>(full);
     int len = static_cast<int>(full) - start;
     if (count >= 0 && count < len) len = count;
-    Str tmp(codePage, 0);
-    tmp.SetLength(len, false);
-    std::memcpy(tmp.mChars, text + start, static_cast<size_t>(len));
-    if (codePage != mCodePage && len > 0 && !tmp.Convert(mCodePage)) tmp.Assign(u"");
-    if (codePage != mCodePage && len == 0) tmp.Convert(mCodePage);
-    if (tmp.mCodePage != mCodePage) { // conversion failed: an empty text
-        Free();
-        SetLength(0, false);
+    std::string alias;
+    const char* from = text + start;
+    if (mChars && from >= mChars && from <= mChars + static_cast<size_t>(mCapacity + 1) * UnitSize()) {
+        alias.assign(from, static_cast<size_t>(len));
+        from = alias.data();
+    }
+    if (codePage == mCodePage && !IsWide()) {
+        SetLength(len, false);
+        std::memcpy(mChars, from, static_cast<size_t>(len));
         return *this;
     }
-    int keepMin = mMinCapacity;
-    *this = std::move(tmp);
-    mMinCapacity = keepMin;
+    // through UTF-16; a code page that cannot be read gives an empty text
+    std::u16string wide;
+    platform::Decode(codePage, from, len, wide);
+    if (IsWide()) {
+        SetLength(static_cast<int>(wide.size()), false);
+        std::memcpy(mChars, wide.data(), wide.size() * 2);
+        return *this;
+    }
+    std::string bytes;
+    platform::Encode(mCodePage, wide.data(), static_cast<int>(wide.size()), bytes);
+    SetLength(static_cast<int>(bytes.size()), false);
+    std::memcpy(mChars, bytes.data(), bytes.size());
     return *this;
 }
 
@@ -564,11 +580,14 @@ Str& Str::Append(const wchar* text, int count) {
 // Appends the narrow text of the code page, converted.
 Str& Str::Append(const char* text, int codePage) {
     if (!text || !*text) return *this;
-    if (codePage == mCodePage) {
-        ReplaceUnits(mLength, 0, text, static_cast<int>(std::strlen(text)));
+    int len = static_cast<int>(std::strlen(text));
+    if (codePage == mCodePage && !IsWide()) {
+        ReplaceUnits(mLength, 0, text, len);
         return *this;
     }
-    return Append(Str(text, codePage));
+    std::u16string wide;
+    platform::Decode(codePage, text, len, wide);
+    return Append(wide.c_str(), static_cast<int>(wide.size()));
 }
 
 // Appends one unit (a byte for a narrow string).
@@ -761,8 +780,7 @@ Str& Str::TrimUnits(const void* t, int tl, bool atStart) {
     return *this;
 }
 
-// Lower-cases A-Z in place, nothing else. In a double-byte code page the
-// text goes through UTF-16 so that trail bytes are left alone.
+// Lower-cases A-Z in place, nothing else.
 Str& Str::ToLower() { return FoldCase(true); }
 
 // Upper-cases a-z in place, nothing else.
@@ -770,14 +788,6 @@ Str& Str::ToUpper() { return FoldCase(false); }
 
 Str& Str::FoldCase(bool lower) {
     if (mLength == 0) return *this;
-    if (!IsWide() && IsDoubleByte(mCodePage)) {
-        int cp = mCodePage;
-        Str w(kCodePageUtf16, *this);
-        w.FoldCase(lower);
-        Str back(cp, w);
-        if (back.GetCodePage() == cp) Assign(back);
-        return *this;
-    }
     unsigned from = lower ? 'A' : 'a';
     int delta = lower ? 32 : -32;
     if (IsWide()) {
@@ -785,9 +795,16 @@ Str& Str::FoldCase(bool lower) {
         for (int i = 0; i < mLength; i++)
             if (p[i] >= from && p[i] < from + 26) p[i] = static_cast<wchar>(p[i] + delta);
     } else {
+        // a trail byte of a double-byte character may look like a letter
+        bool dbcs = IsDoubleByte(mCodePage);
         unsigned char* p = reinterpret_cast<unsigned char*>(mChars);
-        for (int i = 0; i < mLength; i++)
+        for (int i = 0; i < mLength; i++) {
+            if (dbcs && platform::IsLeadByte(mCodePage, p[i])) {
+                i++;
+                continue;
+            }
             if (p[i] >= from && p[i] < from + 26) p[i] = static_cast<unsigned char>(p[i] + delta);
+        }
     }
     return *this;
 }

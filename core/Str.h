@@ -23,6 +23,7 @@ public:
     Str(int codePage, int minCapacity);
     Str(const wchar* text);
     Str(const char* text, int textCodePage);
+    Str(int codePage, const char* text);
     Str(int codePage, const char* text, int textCodePage);
     Str(int codePage, const wchar* text);
     Str(int codePage, const Str& text);

@@ -31,6 +31,7 @@ struct Marker {
     static const int kInline = 32;
     const wchar* units = nullptr;
     int length = 0;
+    wchar first = 0;  // the first unit, ASCII letters folded
     wchar buf[kInline];
     Str converted;
 
@@ -60,6 +61,7 @@ struct Marker {
         // The cached length says how much of the marker is compared; it can
         // never reach past the marker's own text.
         if (cachedLength < length) length = cachedLength;
+        first = length > 0 ? FoldAscii(units[0]) : 0;
     }
 };
 
@@ -122,11 +124,17 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
         case kPlain:
             state = kCode;
             ++p;
-            // Runs of ordinary characters are the bulk of any source file.
-            while (p < n && s[p] < 128 && cls[s[p]] == kPlain) ++p;
+            // Runs of ordinary characters, spaces among them, are the bulk of
+            // any source file; once the line is code nothing in them matters.
+            while (p < n) {
+                wchar d = s[p];
+                if (d < 128 ? cls[d] > kSpace : wideMarkerStart) break;
+                ++p;
+            }
             continue;
         case kSpace:
             ++p;
+            while (p < n && (s[p] == u' ' || s[p] == u'\t')) ++p;
             continue;
         case kLineFeed:
             if (state == kCode) ++code;
@@ -220,7 +228,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
                 state = kComment;
                 hasContent = false;
                 ++q;
-            } else if (MatchAt(s, n, q, end)) {
+            } else if (FoldAscii(d) == end.first && MatchAt(s, n, q, end)) {
                 q += end.length;
                 closed = true;
                 break;

@@ -56,9 +56,13 @@ void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     buf[w] = 0;
 }
 
+const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
+const wchar kTooLarge[] =
+    u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
+
 // Stand-in until the log lands: unreadable files are noted at WARN there.
-void WarnFile(const char* what, const Str& path) {
-    (void)what;
+void WarnFile(const wchar* format, const Str& path) {
+    (void)format;
     (void)path;
 }
 
@@ -163,8 +167,9 @@ FileTypeDef* FileCounter::FindFileType(const Str& path) const {
 }
 
 // Stand-in until the file reader lands: every file reads as unreadable.
-int FileCounter::ReadText(Str& out, const Str& path) {
+int FileCounter::ReadText(Str& out, const Str& path, bool& tooLarge) {
     (void)path;
+    tooLarge = false;
     out.Clear();
     return -1;
 }
@@ -202,9 +207,11 @@ bool FileCounter::CountFile(const Str& path) {
             }
         };
         try {
-            if (ReadText(text, path) < 0) {
+            bool tooLarge = false;
+            if (ReadText(text, path, tooLarge) < 0) {
                 text.Clear();
-                WarnFile("Could not read the file", path);
+                if (tooLarge) WarnFile(kTooLarge, path);
+                else WarnFile(kUnreadable, path);
             }
             NormalizeLineBreaks(text);
             for (int k = 0; k < kSlots; ++k) {
@@ -215,10 +222,10 @@ bool FileCounter::CountFile(const Str& path) {
             }
         } catch (const std::bad_alloc&) {
             unreadable();
-            WarnFile("File too large to hold in memory, counted as unreadable", path);
+            WarnFile(kTooLarge, path);
         } catch (const OutOfMemoryException&) {
             unreadable();
-            WarnFile("File too large to hold in memory, counted as unreadable", path);
+            WarnFile(kTooLarge, path);
         }
 
         LineCounts fileCounts;

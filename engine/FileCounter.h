@@ -53,9 +53,10 @@ public:
     int32_t mTreated;   // files claimed by a checked type and counted
 
 protected:
-    // Reads the whole file as wide text; a negative result means it could not
-    // be read. Tests replace it to simulate files the reader cannot hold.
-    virtual int ReadText(Str& out, const Str& path);
+    // Reads the whole file into the wide text out; a negative result means it
+    // could not be read, and tooLarge that it could not be held in memory.
+    // Tests replace it to serve files from memory.
+    virtual int ReadText(Str& out, const Str& path, bool& tooLarge);
 
 private:
     void OnCountLines() override;

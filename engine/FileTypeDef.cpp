@@ -4,7 +4,17 @@ namespace kq {
 
 FileTypeDef::FileTypeDef()
     : mLang(nullptr), mStartLengths(), mEndLengths(), mInnerLangs(), mChecked(false) {
-    for (int k = 0; k < kInnerSlots; ++k) mCountInto[k] = true;
+    // Texts start empty, not null, like those of a loaded type left blank.
+    mExt = u"";
+    mLangName = u"";
+    mInfo = u"";
+    for (int k = 0; k < kInnerSlots; ++k) {
+        mStartMarkers[k] = u"";
+        mEndMarkers[k] = u"";
+        mInnerLangNames[k] = u"";
+        mCountInto[k] = true;
+    }
+    for (int k = 0; k < kReservedTexts; ++k) mReserved[k] = u"";
 }
 
 void FileTypeDef::SetSlot(int slot, const Str& start, const Str& end, const Str& langName,

@@ -27,20 +27,21 @@ std::u16string ToU16(const Str& s) {
 // too large to hold fails, or to be unreadable.
 class MemoryCounter : public kq::FileCounter {
 public:
-    enum Failure { kNone, kBadAlloc, kOutOfMemory, kUnreadable };
+    enum Failure { kNone, kBadAlloc, kOutOfMemory, kNoMemory, kUnreadable };
     std::map<std::u16string, std::u16string> files;
     std::map<std::u16string, Failure> failures;
 
     using kq::FileCounter::FileCounter;
 
 protected:
-    int ReadText(Str& out, const Str& path) override {
+    int ReadText(Str& out, const Str& path, bool& tooLarge) override {
         std::u16string key = ToU16(path);
         auto f = failures.find(key);
         if (f != failures.end()) {
             if (f->second == kBadAlloc) throw std::bad_alloc();
             if (f->second == kOutOfMemory)
-                throw kq::OutOfMemoryException(u"List::_Alloc(int len), ERROR for realloc memory.");
+                throw kq::OutOfMemoryException(u"Str::SetLength(int n, bool keep), ERROR for realloc memory.");
+            tooLarge = f->second == kNoMemory;
             return -1;
         }
         auto it = files.find(key);
@@ -191,7 +192,8 @@ TEST(CountFile, EmptyOrUnreadableFileIsTreatedWithZeroLinesAndARow) {
 }
 
 TEST(CountFile, FileTooLargeToHoldIsCountedAsUnreadableAndTheRunGoesOn) {
-    for (MemoryCounter::Failure failure : {MemoryCounter::kBadAlloc, MemoryCounter::kOutOfMemory}) {
+    for (MemoryCounter::Failure failure :
+         {MemoryCounter::kNoMemory, MemoryCounter::kBadAlloc, MemoryCounter::kOutOfMemory}) {
         Fixture f;
         f.counter.failures[u"huge.asp"] = failure;
         f.Add(u"next.asp", u"<% x %>\n<p>\n");
@@ -291,6 +293,20 @@ TEST(CountFile, StyleSlotNotCountedIntoItsLanguageCountsIntoThePage) {
     EXPECT_EQ(f.rules.Lang(u"HTML Style")->mCounts, Counts(0, 0, 2, 0, 1));
     EXPECT_EQ(f.rules.Lang(u"HTML")->mCounts, Counts(1, 0, 0, 0, 0));
     EXPECT_FALSE(f.rules.Lang(u"HTML")->mUsed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CountFile, SlotNeedsBothMarkersToBeCut) {
+    Fixture f;
+    FileTypeDef* htm = f.rules.Type(u".htm");
+    htm->SetSlot(1, Str(u"<style"), Str(u""), Str(u"html style"), true);  // start only
+    f.Add(u"a.htm", u"<style>\n/* s */\n</style>\n");
+    f.Count(u"a.htm");
+    EXPECT_FALSE(f.rules.Lang(u"HTML Style")->mUsed);
+    EXPECT_EQ(f.rules.Lang(u"HTML")->mCounts, Counts(1, 0, 3, 0, 0));
 }
 
 } // namespace
