@@ -157,8 +157,10 @@ Str::Str(int codePage, const Str& text) {
 // count units from start; see Substring.
 Str::Str(const Str& text, int start, int count) {
     Init(text.mCodePage, 0);
-    SetLength(0, false);
-    if (start < 0 || start >= text.mLength || count <= 0) return;
+    if (start < 0 || start >= text.mLength || count <= 0) {
+        SetLength(0, false);
+        return;
+    }
     if (count > text.mLength - start) count = text.mLength - start;
     SetLength(count, false);
     std::memcpy(mChars, text.mChars + static_cast<size_t>(start) * text.UnitSize(),
@@ -283,8 +285,16 @@ void Str::Clear(bool releaseStorage) {
 }
 
 // Adopts a terminated narrow buffer allocated with std::malloc; the caller's
-// pointer is cleared. A null buffer gives a null string.
+// pointer is cleared. A null buffer gives a null string. Code page 1200 is
+// the wide form: such bytes are decoded into new storage instead.
 void Str::Attach(char*& buffer, int codePage) {
+    if (codePage == kCodePageUtf16 && buffer) {
+        mCodePage = kCodePageUtf16;
+        Assign(buffer, kCodePageUtf16);
+        std::free(buffer);
+        buffer = nullptr;
+        return;
+    }
     Free();
     mCodePage = codePage;
     mIsNull = buffer == nullptr;
@@ -552,14 +562,37 @@ Str::Units Str::FormOf(const Str& self, const wchar* text, Str& tmp) {
 Str& Str::Append(const Str& text) {
     Str tmp(mCodePage, 0);
     Units u = FormOf(*this, text, tmp);
-    if (u.len > 0) ReplaceUnits(mLength, 0, u.p, u.len);
+    if (u.len > 0) AppendUnits(u.p, u.len);
     return *this;
 }
 
 Str& Str::Append(const wchar* text) {
+    if (!text || !*text) return *this;
+    if (IsWide()) return AppendUnits(text, WideLength(text));
     Str tmp(mCodePage, 0);
     Units u = FormOf(*this, text, tmp);
-    if (u.len > 0) ReplaceUnits(mLength, 0, u.p, u.len);
+    if (u.len > 0) AppendUnits(u.p, u.len);
+    return *this;
+}
+
+// Appends len units of the string's own form.
+Str& Str::AppendUnits(const void* units, int len) {
+    size_t us = static_cast<size_t>(UnitSize());
+    int n = mLength + len;
+    const char* from = static_cast<const char*>(units);
+    // the common case: room left, and the storage rule keeps the capacity
+    if (mChars && n <= mCapacity && CapacityFor(n) == mCapacity &&
+        (from < mChars || from > mChars + (static_cast<size_t>(mCapacity) + 1) * us)) {
+        std::memcpy(mChars + static_cast<size_t>(mLength) * us, from, static_cast<size_t>(len) * us);
+        if (us == 2)
+            reinterpret_cast<wchar*>(mChars)[n] = 0;
+        else
+            mChars[n] = 0;
+        mLength = n;
+        mIsNull = false;
+        return *this;
+    }
+    ReplaceUnits(mLength, 0, units, len);
     return *this;
 }
 
@@ -569,7 +602,7 @@ Str& Str::Append(const wchar* text, int count) {
     int len = 0;
     while (len < count && text[len]) len++;
     if (IsWide()) {
-        if (len > 0) ReplaceUnits(mLength, 0, text, len);
+        if (len > 0) AppendUnits(text, len);
         return *this;
     }
     Str tmp(kCodePageUtf16, 0);
@@ -581,10 +614,7 @@ Str& Str::Append(const wchar* text, int count) {
 Str& Str::Append(const char* text, int codePage) {
     if (!text || !*text) return *this;
     int len = static_cast<int>(std::strlen(text));
-    if (codePage == mCodePage && !IsWide()) {
-        ReplaceUnits(mLength, 0, text, len);
-        return *this;
-    }
+    if (codePage == mCodePage && !IsWide()) return AppendUnits(text, len);
     std::u16string wide;
     platform::Decode(codePage, text, len, wide);
     return Append(wide.c_str(), static_cast<int>(wide.size()));
@@ -592,10 +622,7 @@ Str& Str::Append(const char* text, int codePage) {
 
 // Appends one unit (a byte for a narrow string).
 Str& Str::AppendChar(wchar unit) {
-    if (IsWide()) {
-        ReplaceUnits(mLength, 0, &unit, 1);
-        return *this;
-    }
+    if (IsWide()) return AppendUnits(&unit, 1);
     const wchar one[2] = {unit, 0};
     return Append(one, 1);
 }

@@ -167,6 +167,7 @@ private:
     void Init(int codePage, int minCapacity);
     void Free();
     void ReplaceUnits(int pos, int removeCount, const void* units, int count);
+    Str& AppendUnits(const void* units, int len);
     int ReplaceAllUnits(const void* f, int fl, const void* r, int rl, int start, bool ic);
     Str& TrimUnits(const void* t, int tl, bool atStart);
     Str& FoldCase(bool lower);
