@@ -1143,6 +1143,7 @@ int Str::SplitForm(const void* sep, int sl, Str*& pieces, int maxSplits, bool ic
 // A copy of the string itself.
 Str Str::ToString() const { return *this; }
 
+// "kq::Str".
 Str Str::GetTypeName() const { return Str(kCodePageUtf16, u"kq::Str"); }
 
 // --- operators ---

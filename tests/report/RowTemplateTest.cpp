@@ -227,7 +227,7 @@ TEST_F(FileRowTest, NonAsciiNamesSurvive) {
               "Sprache \xC3\xA4\xC3\xB6 Gr\xC3\xB6\xC3\x9F" "e.cpp");
 }
 
-TEST(FileStampLookup, DISABLED_RealFileGivesItsSizeAndLocalDate) {
+TEST(FileStampLookup, RealFileGivesItsSizeAndLocalDate) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / "kq_rowtemplate_stamp.txt";
     const std::time_t before = std::time(nullptr);
