@@ -3,8 +3,6 @@
 #include "core/Types.h"
 #include "platform/File.h"
 
-#include <cstring>
-
 namespace kq {
 
 namespace {
@@ -39,18 +37,9 @@ Str Wide(const char16_t* a, const Str& b, const char16_t* c) {
     return s;
 }
 
-} // namespace
-
-ReportWriter::ReportWriter()
-    : mHtml(nullptr), mCsv(nullptr), mFailed(kReportNone), mWritesOk(true), mBytesWritten(0) {}
-
-ReportWriter::~ReportWriter() {
-    CloseAll();
-}
-
 // Created anew for sequential writing; others may write but not read it
 // while the run writes.
-static platform::File* CreateReportFile(const Str& path) {
+platform::File* CreateReportFile(const Str& path) {
     Str p(path);
     p.ConvertTo(kCodePageUtf16);
     platform::File* f = new platform::File();
@@ -62,11 +51,20 @@ static platform::File* CreateReportFile(const Str& path) {
     return f;
 }
 
-static bool CloseReportFile(platform::File* file) {
+bool CloseReportFile(platform::File* file) {
     bool ok = file->Flush();
     ok = file->Close() && ok;
     delete file;
     return ok;
+}
+
+} // namespace
+
+ReportWriter::ReportWriter()
+    : mHtml(nullptr), mCsv(nullptr), mFailed(kReportNone), mWritesOk(true), mBytesWritten(0) {}
+
+ReportWriter::~ReportWriter() {
+    CloseAll();
 }
 
 bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
