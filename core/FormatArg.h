@@ -96,7 +96,7 @@ namespace fmt {
 // "-+ #0", width and precision (also "*"), length modifiers hh h l ll L z j t
 // I64 (integers print at their argument's own width unless h/hh narrows
 // them), and d i u x X o c s p f F e E g G %. Floating point is written from
-// the exact binary value, rounding half away from zero. Typed arguments know
+// the exact binary value, rounded to nearest with ties to even. Typed arguments know
 // their kind, so %s takes wide text, narrow text (in code page 0 for wide
 // output, in `codePage` for narrow output) or a Str; with a C argument list
 // %s is wide text in wide output and narrow text in narrow output (%hs/%ls

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -376,7 +377,7 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%.3f|%.3f|%.3f", 0.0, 1.0 / 3, -2.5), u"0.000|0.333|-2.500"},
         {Str::Formatted(u"%.01f|%.01f", 99.96, 0.04), u"100.0|0.0"},
         {Str::Formatted(u"%f|%.0f|%.2f", 3.14159, 1e15, 1e-10), u"3.141590|1000000000000000|0.00"},
-        {Str::Formatted(u"%.0f|%.1f|%.2f", 0.5, 0.25, 1.005), u"1|0.3|1.00"},
+        {Str::Formatted(u"%.0f|%.0f|%.1f|%.2f|%.2f", 0.5, 1.5, 0.25, 1.005, 0.375), u"0|2|0.2|1.00|0.38"},
         {Str::Formatted(u"%g|%g|%g|%g|%g", 0.0001, 123456.0, 1234567.0, 1e-5, 100.0), u"0.0001|123456|1.23457e+06|1e-05|100"},
         {Str::Formatted(u"%e|%.2E", 12345.678, 0.0), u"1.234568e+04|0.00E+00"},
         {Str::Formatted(u"%5d|%-5d|%+d|% d", 42, 42, 42, 42), u"   42|42   |+42| 42"},
@@ -395,6 +396,41 @@ TEST(Str, FormatConversions) {
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
 }
 
+namespace {
+Str WithArgs(const wchar* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf16, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+Str WithNarrowArgs(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf8, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+} // namespace
+
+// A C argument list is read by the conversions' own types.
+TEST(Str, FormatFromArgumentList) {
+    EXPECT_EQ(U(WithArgs(u"%04d/%02d %s:%hs %ld %lld %u %.3f %c %%", 2026, 7, u"INFO", "x", 5L, -9000000000LL, 4000000000u,
+                         2.5, u'z')),
+              u"2026/07 INFO:x 5 -9000000000 4000000000 2.500 z %");
+    EXPECT_EQ(U(WithArgs(u"%*d|%-*s|", 3, 1, 3, u"ab")), u"  1|ab |");
+    EXPECT_EQ(Bytes(WithNarrowArgs("%s-%ls-%d", "\xC3\xA9", u"\u00fc", 3)), "\xC3\xA9-\xC3\xBC-3");
+}
+
+#ifdef _WIN32
+// Text handed back by the system arrives as wchar_t; it is wide text, not a pointer.
+TEST(Str, FormatTakesSystemWideText) {
+    EXPECT_EQ(U(Str::Formatted(u"%s|%s", L"sys", static_cast<const wchar_t*>(nullptr))), u"sys|(null)");
+}
+#endif
+
 TEST(Str, FormatKeepsNullFormatAndCodePage) {
     Str s = W(u"old");
     s.Format(static_cast<const wchar*>(nullptr));
@@ -409,8 +445,8 @@ TEST(Str, FormatKeepsNullFormatAndCodePage) {
     EXPECT_EQ(Bytes(utf8), "\xC3\xA9 5");
 
     Str narrow(kq::kCodePageUtf8, 0);
-    narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.25, u"\u00fc");
-    EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.3|\xC3\xBC");
+    narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.75, u"\u00fc");
+    EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.8|\xC3\xBC");
     Str wideFromNarrow = W(u"");
     wideFromNarrow.Format("%d-%s", 3, "x");
     EXPECT_EQ(U(wideFromNarrow), u"3-x");
