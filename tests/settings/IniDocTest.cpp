@@ -308,6 +308,14 @@ TEST_F(IniDocFiles, ReadIniValueFromFileReadsOnlyTheHead) {
     ASSERT_TRUE(kqtest::WriteBytes(path, head));
     EXPECT_EQ(U8(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128)),
               "Deutsch");
+    // The cut at 128 bytes may fall inside a character of a later line.
+    std::string cut = head + "U_A=";
+    while (cut.size() < 3 + 127)
+        cut += "x";
+    cut += "日本語\r\n";
+    ASSERT_TRUE(kqtest::WriteBytes(path, cut));
+    EXPECT_EQ(U8(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128)),
+              "Deutsch");
     ASSERT_TRUE(kqtest::WriteBytes(path, late));
     EXPECT_TRUE(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128).IsNull());
     EXPECT_TRUE(
