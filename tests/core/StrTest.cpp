@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -318,6 +319,7 @@ TEST(Str, TrimAndEdits) {
         {rem, u"ad"},
         {W(u"abcdef").Substring(2), u"cdef"},
         {W(u"abcdef").Substring(2, 4), u"cd"},
+        {W(u"abcdef").Substring(1, 1), u""},
         {W(u"abcdef").Substring(4, 99), u"ef"},
         {W(u"abc").Substring(3), u""},
         {W(u"abc").Substring(-1, 2), u""},
@@ -350,6 +352,11 @@ TEST(Str, AttachTakesOverTheBuffer) {
     EXPECT_EQ(wide, nullptr);
     EXPECT_TRUE(s.IsWide());
     EXPECT_EQ(U(s), u"hi");
+    char* utf16 = static_cast<char*>(std::malloc(3));
+    std::memcpy(utf16, "\x41\x30", 3);
+    s.Attach(utf16, kq::kCodePageUtf16); // bytes of the wide form are decoded, not taken as units
+    EXPECT_EQ(utf16, nullptr);
+    EXPECT_EQ(U(s), u"\u3041");
     char* none = nullptr;
     s.Attach(none, 0);
     EXPECT_TRUE(s.IsNull());
@@ -370,7 +377,7 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%.3f|%.3f|%.3f", 0.0, 1.0 / 3, -2.5), u"0.000|0.333|-2.500"},
         {Str::Formatted(u"%.01f|%.01f", 99.96, 0.04), u"100.0|0.0"},
         {Str::Formatted(u"%f|%.0f|%.2f", 3.14159, 1e15, 1e-10), u"3.141590|1000000000000000|0.00"},
-        {Str::Formatted(u"%.0f|%.1f|%.2f", 0.5, 0.25, 1.005), u"1|0.3|1.00"},
+        {Str::Formatted(u"%.0f|%.0f|%.1f|%.2f|%.2f", 0.5, 1.5, 0.25, 1.005, 0.375), u"0|2|0.2|1.00|0.38"},
         {Str::Formatted(u"%g|%g|%g|%g|%g", 0.0001, 123456.0, 1234567.0, 1e-5, 100.0), u"0.0001|123456|1.23457e+06|1e-05|100"},
         {Str::Formatted(u"%e|%.2E", 12345.678, 0.0), u"1.234568e+04|0.00E+00"},
         {Str::Formatted(u"%5d|%-5d|%+d|% d", 42, 42, 42, 42), u"   42|42   |+42| 42"},
@@ -389,6 +396,41 @@ TEST(Str, FormatConversions) {
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
 }
 
+namespace {
+Str WithArgs(const wchar* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf16, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+Str WithNarrowArgs(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    Str s(kq::kCodePageUtf8, 0);
+    s.FormatV(format, ap);
+    va_end(ap);
+    return s;
+}
+} // namespace
+
+// A C argument list is read by the conversions' own types.
+TEST(Str, FormatFromArgumentList) {
+    EXPECT_EQ(U(WithArgs(u"%04d/%02d %s:%hs %ld %lld %u %.3f %c %%", 2026, 7, u"INFO", "x", 5L, -9000000000LL, 4000000000u,
+                         2.5, u'z')),
+              u"2026/07 INFO:x 5 -9000000000 4000000000 2.500 z %");
+    EXPECT_EQ(U(WithArgs(u"%*d|%-*s|", 3, 1, 3, u"ab")), u"  1|ab |");
+    EXPECT_EQ(Bytes(WithNarrowArgs("%s-%ls-%d", "\xC3\xA9", u"\u00fc", 3)), "\xC3\xA9-\xC3\xBC-3");
+}
+
+#ifdef _WIN32
+// Text handed back by the system arrives as wchar_t; it is wide text, not a pointer.
+TEST(Str, FormatTakesSystemWideText) {
+    EXPECT_EQ(U(Str::Formatted(u"%s|%s", L"sys", static_cast<const wchar_t*>(nullptr))), u"sys|(null)");
+}
+#endif
+
 TEST(Str, FormatKeepsNullFormatAndCodePage) {
     Str s = W(u"old");
     s.Format(static_cast<const wchar*>(nullptr));
@@ -403,8 +445,8 @@ TEST(Str, FormatKeepsNullFormatAndCodePage) {
     EXPECT_EQ(Bytes(utf8), "\xC3\xA9 5");
 
     Str narrow(kq::kCodePageUtf8, 0);
-    narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.25, u"\u00fc");
-    EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.3|\xC3\xBC");
+    narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.75, u"\u00fc");
+    EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.8|\xC3\xBC");
     Str wideFromNarrow = W(u"");
     wideFromNarrow.Format("%d-%s", 3, "x");
     EXPECT_EQ(U(wideFromNarrow), u"3-x");
@@ -490,10 +532,24 @@ TEST(Str, NarrowStringsTakeArgumentsInTheirForm) {
     EXPECT_EQ(utf8.ReplaceAll(u"\u00e9", u"e"), 1);
     EXPECT_EQ(Bytes(utf8).substr(0, 4), "cafe");
 
+    // narrow text in UTF-16 byte order is decoded, not copied as units
+    Str le(kq::kCodePageUtf16, "\x41\x30", kq::kCodePageUtf16);
+    EXPECT_EQ(U(le), u"\u3041");
+    Str be(kq::kCodePageUtf8, "\x30\x41", kq::kCodePageUtf16BE);
+    EXPECT_EQ(Bytes(be), "\xE3\x81\x81");
+    Str wide = Str(kq::kCodePageUtf16, u"<");
+    wide.Append("\x41\x30", kq::kCodePageUtf16).Append("\xC3\xA9", kq::kCodePageUtf8);
+    EXPECT_EQ(U(wide), u"<\u3041\u00e9");
+    Str reserved(kq::kCodePageUtf8, 64);
+    reserved.Assign("abc", kq::kCodePageUtf8);
+    EXPECT_EQ(reserved.GetCapacity(), 64);
+    reserved.Assign(reserved.GetNarrow(), kq::kCodePageUtf8, 1, 1);
+    EXPECT_EQ(Bytes(reserved), "b");
+
     // ASCII-looking trail bytes of a double-byte page are not letters
-    Str sjis("\x83\x41" "AB", 932);
+    Str sjis("\x83\x41" "AB\xA0", 932);
     sjis.ToLower();
-    EXPECT_EQ(Bytes(sjis), "\x83\x41" "ab");
+    EXPECT_EQ(Bytes(sjis), "\x83\x41" "ab\xA0") << "and bytes that decode to nothing stay as they are";
 }
 
 TEST(Str, CopiesAndObjectOperations) {
