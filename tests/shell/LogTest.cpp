@@ -237,6 +237,10 @@ public:
             logFromInside = false;
             LogFatal(u"from inside");
         }
+        if (throwInside) {
+            throwInside = false;
+            throw UserException(u"console failed");
+        }
     }
     void* GetWindow() const override { return const_cast<FakeConsole*>(this); }
     struct Piece {
@@ -245,6 +249,7 @@ public:
     };
     std::vector<Piece> pieces;
     bool logFromInside = false;
+    bool throwInside = false;
 };
 
 TEST_F(LogFile, ConsoleGetsNoticesAndColouredEntries) {
@@ -277,10 +282,20 @@ TEST_F(LogFile, ConsoleGetsNoticesAndColouredEntries) {
     EXPECT_EQ(MessageOf(lines[2], "WARN"), "outer");
     EXPECT_EQ(MessageOf(lines[3], "FATAL"), "from inside");
 
+    // A failing console neither escapes the log nor leaves it locked.
+    console.throwInside = true;
+    EXPECT_NO_THROW(LogFatal(u"console throws"));
+    LogFatal(u"next");
+    lines = Entries();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(MessageOf(lines[lines.size() - 2], "FATAL"), "console throws");
+    EXPECT_EQ(MessageOf(lines.back(), "FATAL"), "next");
+
     GetLog().DetachConsole();
     EXPECT_EQ(GetConsoleWindow(), nullptr);
+    size_t before = Entries().size();
     LogFatal(u"file only");
-    EXPECT_EQ(Entries().size(), 5u);
+    EXPECT_EQ(Entries().size(), before + 1);
 }
 
 } // namespace
