@@ -27,6 +27,35 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
+// A text of a language pack as the pack file holds it, "\\n" turned into a
+// line break and each "%s" or "%d" filled in order.
+std::string PackText(const char* pack, const char* key, const std::vector<std::string>& args = {}) {
+    const std::string text = kqtest::ReadBytes(kData + "/../../resources/" + pack + ".ini");
+    const std::string find = std::string("\n") + key + "=";
+    const size_t at = text.find(find);
+    if (at == std::string::npos) return std::string("(no ") + key + ")";
+    const size_t from = at + find.size();
+    std::string value = ReplaceAll(text.substr(from, text.find_first_of("\r\n", from) - from), "\\n", "\n");
+    size_t next = 0;
+    for (const std::string& a : args) {
+        size_t p = value.find('%', next);
+        while (p != std::string::npos && (p + 1 >= value.size() || (value[p + 1] != 's' && value[p + 1] != 'd')))
+            p = value.find('%', p + 1);
+        if (p == std::string::npos) break;
+        value.replace(p, 2, a);
+        next = p + a.size();
+    }
+    return value;
+}
+
+std::string En(const char* key, const std::vector<std::string>& args = {}) {
+    return PackText("EN-US", key, args);
+}
+
+std::string RunEnd(int found, int counted) {
+    return En("U_RunEnd", {std::to_string(found), std::to_string(counted)}) + "\n";
+}
+
 // A config file's text: a [Config] section with the given lines.
 std::string ConfigText(const std::string& lines) {
     return "[Config]\n" + lines;
@@ -76,6 +105,8 @@ protected:
         return ReplaceAll(s, "\\", "/");
     }
 
+    // After a deliberate change of the reports (or of the pack's captions),
+    // KQ_UPDATE_GOLDEN=1 rewrites the golden files from this run.
     void ExpectGolden(const std::string& report, const std::string& golden) {
         const std::string actual = Normalized(kqtest::ReadBytes(report));
         if (std::getenv("KQ_UPDATE_GOLDEN")) kqtest::WriteBytes(kRunData + golden, actual);
@@ -101,7 +132,7 @@ TEST_F(CliRun, ReportsOfTheFixtureTreeMatchTheGoldenFiles) {
     ExpectGolden(mOut + "report.html", "golden.html");
     ExpectGolden(mOut + "report.csv", "golden.csv");
     // 11 files met; notes.txt is claimed by no file type.
-    EXPECT_EQ(r.out, "Counting finished.\nFiles found: 11\nFiles counted: 10\n");
+    EXPECT_EQ(r.out, RunEnd(11, 10));
 }
 
 TEST_F(CliRun, OneReportAloneIsTheSameAsWithBoth) {
@@ -126,45 +157,45 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
         std::string message;
     };
     const Case cases[] = {
-        {"no folder", {"--html", html}, "Please add at least one folder to count."},
+        {"no folder", {"--html", html}, En("U_NoInput")},
         {"second folder missing",
          {"--html", html, mTree, missing},
-         "the folder[" + missing + kqtest::Separator() + "] is not exist."},
-        {"missing folder comes before no report", {missing}, "the folder[" + missing + kqtest::Separator() + "] is not exist."},
-        {"no report", {mTree}, "Please choose at least one report: check the HTML file, the CSV file or both."},
-        {"empty HTML path", {"--html", "", mTree}, "Please enter the path of the HTML file."},
-        {"empty CSV path", {"--html", html, "--csv", "", mTree}, "Please enter the path of the CSV file."},
-        {"no file type checked", {"--html", html, "--config", noChecked, mTree}, "Please check at least one file type to count."},
+         En("U_NoDir", {missing + kqtest::Separator()})},
+        {"missing folder comes before no report", {missing}, En("U_NoDir", {missing + kqtest::Separator()})},
+        {"no report", {mTree}, En("U_NoHtmlExcel")},
+        {"empty HTML path", {"--html", "", mTree}, En("U_NoHtml")},
+        {"empty CSV path", {"--html", html, "--csv", "", mTree}, En("U_NoExcel")},
+        {"no file type checked", {"--html", html, "--config", noChecked, mTree}, En("U_NoChkFType")},
         {"no main template",
          {"--html", html, "--config", config("t0.ini", "Temp.Index=-1\n"), mTree},
-         "Please select the main template."},
+         En("U_NoTemp")},
         {"main template out of range",
          {"--html", html, "--config", config("t9.ini", "Temp.Index=9\n"), mTree},
-         "Please select the main template."},
+         En("U_NoTemp")},
         {"by group",
          {"--html", html, "--config", config("g.ini", "TGroup.Index=-1\nTName.Index=-1\n"), mTree},
-         "Please select a template for the summation by group, or uncheck it."},
+         En("U_NoTGroup")},
         {"by language",
          {"--html", html, "--config", config("n.ini", "TName.Index=-1\nTExt.Index=-1\n"), mTree},
-         "Please select a template for the summation by language, or uncheck it."},
+         En("U_NoTName")},
         {"by extension",
          {"--html", html, "--config", config("e.ini", "TExt.Index=-1\nTTotal.Index=-1\n"), mTree},
-         "Please select a template for the summation by file extension, or uncheck it."},
+         En("U_NoTExt")},
         {"total",
          {"--html", html, "--config", config("a.ini", "TTotal.Index=-1\n"), mTree},
-         "Please select a template for the total, or uncheck it."},
+         En("U_NoTTotal")},
         {"main language missing",
          {"--html", html, "--config", badLang, mTree},
-         "The file type [.c] uses the language [Nope], which is not defined."},
+         En("U_NotValidLang", {".c", "Nope"})},
         {"inner language missing",
          {"--html", html, "--config", badSlot, mTree},
-         "The file type [.asp] uses the language [no such], which is not defined."},
+         En("U_NotValidLang", {".asp", "no such"})},
         {"HTML cannot be created",
          {"--html", missing + "/r.html", mTree},
-         "The HTML file could not be created. Please check its path, and that no other program has it open."},
+         En("U_ErrCreateHtml")},
         {"CSV cannot be created",
          {"--html", html, "--csv", missing + "/r.csv", mTree},
-         "The CSV file could not be created. Please check its path, and that no other program has it open."},
+         En("U_ErrCreateExcel")},
     };
     for (const Case& c : cases) {
         kqtest::RemoveFolder(mOut);
@@ -192,19 +223,14 @@ TEST_F(CliRun, ASummationSwitchedOffNeedsNoTemplate) {
     const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
     EXPECT_EQ(csv.find("Summation by Group"), std::string::npos);
     EXPECT_NE(csv.find("Summation by Language"), std::string::npos);
-    EXPECT_EQ(r.out, "Counting finished.\nFiles found: 11\nFiles counted: 1\n");
+    EXPECT_EQ(r.out, RunEnd(11, 1));
 }
 
 TEST_F(CliRun, MessagesComeFromTheChosenLanguagePack) {
-    // The Japanese pack's text for an empty folder list, as the pack file holds it.
-    const std::string pack = kqtest::ReadBytes(kData + "/../../resources/JA-JP.ini");
-    const size_t at = pack.find("\nU_NoInput=");
-    ASSERT_NE(at, std::string::npos);
-    const size_t from = at + 11;
-    std::string text = pack.substr(from, pack.find_first_of("\r\n", from) - from);
     CliResult r = RunCli({"--lang", "ja-JP", "--html", mOut + "r.html"}, mScratch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvTarvikC: " + text + "\n");
+    EXPECT_EQ(r.err, "qvTarvikC: " + PackText("JA-JP", "U_NoInput") + "\n");
+    EXPECT_NE(PackText("JA-JP", "U_NoInput"), En("U_NoInput"));
 }
 
 TEST_F(CliRun, ReportsInsideTheCountedFolderAreNotCounted) {
@@ -212,7 +238,7 @@ TEST_F(CliRun, ReportsInsideTheCountedFolderAreNotCounted) {
     const std::string html = mTree + "/sub/../report.html";
     CliResult first = RunCli({"--quiet", "--html", html, "--csv", mTree + "/report.csv", mTree}, mScratch);
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, "Counting finished.\nFiles found: 11\nFiles counted: 10\n");
+    EXPECT_EQ(first.out, RunEnd(11, 10));
     // A second run finds the first run's reports in the tree: still not counted.
     CliResult second = RunCli({"--quiet", "--html", html, "--csv", mTree + "/report.csv", mTree}, mScratch);
     ASSERT_EQ(second.status, 0) << second.err;
@@ -234,7 +260,7 @@ TEST_F(CliRun, FolderLinksAreNotFollowedButFileLinksAreCounted) {
     ASSERT_FALSE(ec);
     CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", linked}, mScratch);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Counting finished.\nFiles found: 2\nFiles counted: 2\n");
+    EXPECT_EQ(r.out, RunEnd(2, 2));
     const std::string csv = Normalized(kqtest::ReadBytes(mOut + "r.csv"));
     EXPECT_NE(csv.find("/linked/b.c\",\"1\",\"1\""), std::string::npos) << csv;
 }
@@ -245,8 +271,7 @@ TEST_F(CliRun, AReportThatCannotBeWrittenIsNotReportedAsDone) {
     const std::string html = mOut + "r.html";
     CliResult r = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 2000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvTarvikC: The report [" + html + ", " + mOut +
-                         "r.csv] could not be written completely and is incomplete. Please check the free disk space.\n");
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_ErrWriteReport", {html + ", " + mOut + "r.csv"}) + "\n");
     EXPECT_EQ(r.out, "");
 }
 #endif
@@ -258,8 +283,8 @@ TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
     CliResult r = RunCli({"--html", mOut + "r.html", "--csv", mOut + "r.csv", mTree}, mScratch);
     kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", nullptr);
     EXPECT_EQ(r.status, 130) << r.err;
-    EXPECT_NE(r.err.find("Counting canceled.\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "Counting finished.\nFiles found: 10\nFiles counted: 9\n");
+    EXPECT_NE(r.err.find(En("U_Canceled") + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, RunEnd(10, 9));
     ExpectGolden(mOut + "r.html", "cancelled.html");
     ExpectGolden(mOut + "r.csv", "cancelled.csv");
 }

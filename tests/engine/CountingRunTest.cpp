@@ -5,6 +5,8 @@
 #include "engine/CountingRun.h"
 #include "platform/File.h"
 #include "report/TemplateDef.h"
+#include "settings/Config.h"
+#include "settings/IniDoc.h"
 #include "settings/Util.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,19 @@ Str W(const std::string& utf8) {
     s.Assign(utf8.c_str(), kCodePageUtf8);
     s.ConvertTo(kCodePageUtf16);
     return s;
+}
+
+// The active language pack's text.
+std::string Lang(const char16_t* key) {
+    return Narrow(GetLangDoc().Get(key));
+}
+
+std::string RunEnd(int found, int counted) {
+    return Narrow(GetLangDoc().GetFormat(u"Lang.U_RunEnd", found, counted));
+}
+
+std::string Info(const std::string& text) {
+    return "info " + Lang(u"Lang.S_MsgBox_Title_Info") + ": " + text;
 }
 
 // Writes down every operation the run asks of the user interface.
@@ -189,7 +204,7 @@ TEST_F(CountingRunTest, WalksEachFoldersFilesBeforeItsSubfoldersAndShowsTheCount
         "message " + PathText("top/sub/c.pl"), "status All Files:3, Treated:2",
         "message " + PathText("top/sub/deeper/"), "status All Files:4, Treated:3",
         "message " + PathText("top/sub/deeper/d.sh"), "status All Files:4, Treated:3",
-        "end", "info Information: Counting finished.\nFiles found: 5\nFiles counted: 4"};
+        "end", Info(RunEnd(5, 4))};
     EXPECT_EQ(script.log, expected);
     EXPECT_EQ(allFiles, 5);
     EXPECT_EQ(treated, 4);
@@ -206,18 +221,18 @@ TEST_F(CountingRunTest, SummationsGroupLanguagesAndLeaveOutWhatCountedNothing) {
         "\"b.sh\",\"1\",\r\n"
         "\"c.pl\",\"1\",\r\n"
         "\"d.sh\",\"0\",\r\n"
-        "\r\nSummation by Group,\r\n\"Group\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupByGroup") + ",\r\n\"Group\",\r\n"
         "\"Native\",\"1\",\"2\",\r\n"
         "\"Scripts\",\"3\",\"4\",\r\n"
-        "\r\nSummation by Language,\r\n\"Lang\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupByLang") + ",\r\n\"Lang\",\r\n"
         "\"Shell\",\"2\",\"3\",\r\n"
         "\"C\",\"1\",\"2\",\r\n"
         "\"Perl\",\"1\",\"1\",\r\n"
-        "\r\nSummation by File Extension,\r\n\"Ext\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupByExt") + ",\r\n\"Ext\",\r\n"
         "\".sh\",\"2\",\"3\",\r\n"
         "\".c\",\"1\",\"2\",\r\n"
         "\".pl\",\"1\",\"1\",\r\n"
-        "\r\nTotal,\r\n\"Total\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n"
         "\"4\",\"6\",\r\n";
     EXPECT_EQ(Csv(), expected);
 }
@@ -227,12 +242,12 @@ TEST_F(CountingRunTest, ACancelSumsUpWhatWasCountedAndShowsThePartialCounts) {
     script.stopAtCall = 3;
     ASSERT_TRUE(Go());
     EXPECT_EQ(outcome, kRunCancelled);
-    EXPECT_EQ(script.Only("statusbar"), std::vector<std::string>{"statusbar Counting canceled."});
-    EXPECT_EQ(script.Only("info"),
-              std::vector<std::string>{"info Information: Counting finished.\nFiles found: 2\nFiles counted: 2"});
+    EXPECT_EQ(script.Only("statusbar"), std::vector<std::string>{"statusbar " + Lang(u"Lang.U_Canceled")});
+    EXPECT_EQ(script.Only("info"), std::vector<std::string>{Info(RunEnd(2, 2))});
     const std::string csv = Csv();
     EXPECT_EQ(csv.find("c.pl"), std::string::npos);
-    EXPECT_NE(csv.find("\r\nTotal,\r\n\"Total\",\r\n\"2\",\"5\",\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"2\",\"5\",\r\n"), std::string::npos)
+        << csv;
 }
 
 TEST_F(CountingRunTest, ADeclinedOrBusyStartEndsQuietlyAndWritesNothing) {
@@ -287,13 +302,12 @@ TEST_F(CountingRunTest, TheCheckMarksAndSelectionsComeFromThePage) {
     EXPECT_FALSE(rules.mFileTypes.GetAt(0)->mChecked);
     EXPECT_EQ(Csv(),
               "\"File\",\"Code\",\r\n\"a.c\",\"1\",\r\n\"c.pl\",\"1\",\r\n"
-              "\r\nTotal,\r\n\"Total\",\r\n\"2\",\"3\",\r\n");
+              "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"2\",\"3\",\r\n");
 
     page.summaries[kSummaryGroup] = true;
     script.log.clear();
     EXPECT_FALSE(Go());
-    EXPECT_EQ(script.log, std::vector<std::string>{
-                              "error Please select a template for the summation by group, or uncheck it."});
+    EXPECT_EQ(script.log, std::vector<std::string>{"error " + Lang(u"Lang.U_NoTGroup")});
     rules.SetView(nullptr);
 }
 
