@@ -40,9 +40,9 @@ public:
     void WriteRow(const Str& row);
     void WriteSectionHead(const Str& caption);
 
-    // Writes the HTML end, flushes and closes both reports. False when any
-    // write, flush or close since OpenReports failed: the reports are then
-    // incomplete.
+    // Writes the HTML end, flushes and closes both reports. False when the
+    // last OpenReports failed or any write, flush or close since failed: the
+    // reports are then incomplete.
     bool CloseReports();
 
     bool IsOpen() const;
@@ -50,10 +50,10 @@ public:
     // Bytes handed to the files since OpenReports.
     long long BytesWritten() const { return mBytesWritten; }
 
-private:
-    ReportWriter(const ReportWriter&);
-    ReportWriter& operator=(const ReportWriter&);
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
 
+private:
     void Write(platform::File* file, const char* bytes, size_t count);
     void Write(platform::File* file, Str& text, int codePage);
     void CloseAll();
