@@ -307,6 +307,8 @@ TEST(Str, TrimAndEdits) {
     emptyTrim.TrimStart(u"");
     Str ins = W(u"ac");
     ins.Insert(1, u"b").Insert(-5, u"<").Insert(99, u">");
+    Str twice = W(u"ab");
+    twice.Append(twice).Insert(1, twice); // the text read while it is being changed
     Str rem = W(u"abcdef");
     rem.Remove(1, 3).Remove(2, 99).Remove(-1, 1).Remove(1, 1);
     const Case cases[] = {
@@ -316,6 +318,7 @@ TEST(Str, TrimAndEdits) {
         {rep2, u"x"},
         {emptyTrim, u"aa"},
         {ins, u"<abc>"},
+        {twice, u"aababbab"},
         {rem, u"ad"},
         {W(u"abcdef").Substring(2), u"cdef"},
         {W(u"abcdef").Substring(2, 4), u"cd"},
@@ -471,6 +474,8 @@ TEST(Str, ConvertToCodePages) {
         {u"\u4e2d", 950, "\xA4\xA4"},
         {u"\u0416", 1251, "\xC6"},
         {u"\u0142", 1250, "\xB3"},
+        {u"\u00e9\u2502", 850, "\x82\xB3"},
+        {u"\u00e9\u2502", 437, "\x82\xB3"},
         {u"\u65e5a", 1252, "?a"},
     };
     for (const Case& c : cases) {

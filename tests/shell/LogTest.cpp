@@ -299,3 +299,62 @@ TEST_F(LogFile, ConsoleGetsNoticesAndColouredEntries) {
 }
 
 } // namespace
+
+#ifdef _WIN32
+#include "shell/LogSystem.h"
+
+#include <atomic>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+std::atomic<bool> gReceived(false);
+
+LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APP + 1) {
+        gReceived = true;
+        return 42;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A thread waiting for the log lock still answers messages sent to its
+// windows: the sender (here the lock's holder) would otherwise wait forever.
+TEST(LogLock, WaitingThreadAnswersSentMessages) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"kqLogLockTest";
+    RegisterClassW(&wc);
+    void* lock = logsys::CreateLock();
+    ASSERT_NE(lock, nullptr);
+    logsys::TakeLock(lock);
+
+    std::atomic<HWND> window(nullptr);
+    std::atomic<bool> acquired(false);
+    std::thread waiter([&] {
+        HWND w = CreateWindowExW(0, L"kqLogLockTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        window = w;
+        logsys::TakeLock(lock);
+        acquired = true;
+        logsys::ReleaseLock(lock);
+        DestroyWindow(w);
+    });
+    while (!window) Sleep(1);
+    Sleep(50); // let the waiter reach its wait
+    DWORD_PTR answer = 0;
+    LRESULT sent = SendMessageTimeoutW(window, WM_APP + 1, 0, 0, SMTO_NORMAL, 5000, &answer);
+    EXPECT_NE(sent, 0);
+    EXPECT_EQ(answer, 42u);
+    EXPECT_TRUE(gReceived);
+    EXPECT_FALSE(acquired);
+    logsys::ReleaseLock(lock);
+    waiter.join();
+    EXPECT_TRUE(acquired);
+    logsys::DestroyLock(lock);
+}
+
+} // namespace
+#endif
