@@ -61,6 +61,9 @@ void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     buf[w] = 0;
 }
 
+// Units of text storage kept between files: most source files fit.
+const int kTextReserve = 1 << 18;
+
 const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
 const wchar kTooLarge[] =
     u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
@@ -152,7 +155,12 @@ bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
 FileCounter::FileCounter() : FileCounter(nullptr, nullptr) {}
 
 FileCounter::FileCounter(List<FileTypeDef*>* fileTypes, CountSink* sink)
-    : mAllFiles(0), mTreated(0), mFileTypes(fileTypes), mSink(sink), mReading(u"Reading...") {}
+    : mAllFiles(0),
+      mTreated(0),
+      mFileTypes(fileTypes),
+      mSink(sink),
+      mReading(u"Reading..."),
+      mText(kCodePageUtf16, kTextReserve) {}
 
 void FileCounter::ResetRunCounters() {
     mAllFiles = 0;
@@ -196,7 +204,8 @@ bool FileCounter::CountFile(const Str& path) {
         SetStatus(mReading);
 
         const int kSlots = FileTypeDef::kInnerSlots;
-        Str text(kCodePageUtf16, 0);
+        Str& text = mText;
+        text.Clear(false);
         Str pieces[kSlots];
         bool cut[kSlots] = {};
         // Everything that needs memory happens before anything is counted, so
@@ -211,7 +220,7 @@ bool FileCounter::CountFile(const Str& path) {
         try {
             bool tooLarge = false;
             if (ReadText(text, path, tooLarge) < 0) {
-                text.Clear();
+                text.Clear(false);
                 if (tooLarge) WarnFile(kTooLarge, path);
                 else WarnFile(kUnreadable, path);
             }
