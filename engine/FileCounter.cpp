@@ -1,6 +1,7 @@
 #include "engine/FileCounter.h"
 
 #include "core/Exception.h"
+#include "engine/UnitSet.h"
 #include "platform/File.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
@@ -23,7 +24,10 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     const wchar first = FoldAscii(m[0]);
     const wchar firstUpper = (first >= u'a' && first <= u'z') ? static_cast<wchar>(first - 32) : first;
     const int last = n - mLen;
-    for (int p = from; p <= last; ++p) {
+    UnitSet firsts;
+    firsts.Add(first);
+    firsts.Add(firstUpper);
+    for (int p = from; (p = firsts.Find(s, p, last + 1)) <= last; ++p) {
         if (s[p] != first && s[p] != firstUpper) continue;
         int i = 1;
         while (i < mLen && FoldAscii(s[p + i]) == FoldAscii(m[i])) ++i;
@@ -82,14 +86,10 @@ void NormalizeLineBreaks(Str& text) {
     const int n = text.GetLength();
     // Most files have nothing to change: look first, rewrite only from the
     // first carriage return or zero unit on.
-    int w = 0;
-    for (; w + 64 <= n; w += 64) {
-        // Branch-free over a block, so that the compiler can use vector compares.
-        int hits = 0;
-        for (int i = 0; i < 64; ++i) hits += (s[w + i] == u'\r') + (s[w + i] == 0);
-        if (hits != 0) break;
-    }
-    while (w < n && s[w] != u'\r' && s[w] != 0) ++w;
+    UnitSet stops;
+    stops.Add(u'\r');
+    stops.Add(0);
+    int w = stops.Find(s, 0, n);
     for (int r = w; r < n; ++r) {
         wchar c = s[r];
         if (c == 0) break;
