@@ -1,0 +1,68 @@
+#ifndef KQ_REPORT_REPORTWRITER_H
+#define KQ_REPORT_REPORTWRITER_H
+
+#include "core/Object.h"
+#include "core/Str.h"
+
+#include <cstddef>
+
+namespace kq {
+
+class ReportFile;
+
+// Which report a failure concerns.
+enum ReportKind {
+    kReportNone,
+    kReportHtml,
+    kReportCsv
+};
+
+// The HTML and CSV reports of one run. Both receive the same rows: a row is a
+// text of lines, each ended by "\r\n", and every line becomes one cell. The
+// HTML page is UTF-8 with a byte-order mark; the CSV file is in the system's
+// ANSI code page. Every write is checked, and CloseReports tells whether the
+// reports are complete.
+class ReportWriter : public Object {
+public:
+    ReportWriter();
+    ~ReportWriter() override;
+
+    // Creates the reports anew, replacing existing files; a null or empty path
+    // leaves that report out. On failure nothing stays open (an HTML file
+    // created before a failing CSV file is closed empty) and FailedReport()
+    // names the report that could not be created.
+    bool OpenReports(const Str& htmlPath, const Str& csvPath);
+    ReportKind FailedReport() const { return mFailed; }
+
+    void WriteReportHead();
+    void WriteRow(const Str& row);
+    void WriteSectionHead(const Str& caption);
+
+    // Writes the HTML end, flushes and closes both reports. False when any
+    // write, flush or close since OpenReports failed: the reports are then
+    // incomplete.
+    bool CloseReports();
+
+    bool IsOpen() const;
+    bool AllWritesSucceeded() const { return mWritesOk; }
+    // Bytes handed to the files since OpenReports.
+    long long BytesWritten() const { return mBytesWritten; }
+
+private:
+    ReportWriter(const ReportWriter&);
+    ReportWriter& operator=(const ReportWriter&);
+
+    void Write(ReportFile* file, const char* bytes, size_t count);
+    void Write(ReportFile* file, Str& text, int codePage);
+    void CloseAll();
+
+    ReportFile* mHtml;
+    ReportFile* mCsv;
+    ReportKind mFailed;
+    bool mWritesOk;
+    long long mBytesWritten;
+};
+
+} // namespace kq
+
+#endif

@@ -1,0 +1,227 @@
+#include "report/ReportWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace kq;
+namespace fs = std::filesystem;
+
+namespace {
+
+Str PathStr(const fs::path& p) {
+    Str s(kCodePageUtf16, 0);
+    s.Assign(p.u16string().c_str());
+    return s;
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Golden(const char* name) {
+    return ReadBytes(fs::path(KQ_TEST_DATA) / "report" / name);
+}
+
+class ReportWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              (std::string("kq_report_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        html = dir / "out.html";
+        csv = dir / "out.csv";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir, html, csv;
+};
+
+const char kHtmlHead[] =
+    "\xEF\xBB\xBF<html><head><META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; "
+    "charset=UTF-8\"><title>qvTarvik Result</title></head>\r\n<body>\r\n<table border=1>\r\n";
+const char kHtmlTail[] = "</table></body></html>\r\n";
+
+TEST_F(ReportWriterTest, TwoRowsAndOneSectionGiveTheExactBytes) {
+    ReportWriter w;
+    ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+    w.WriteReportHead();
+    w.WriteRow(Str(u"Language\r\nFull Path Name\r\nTotal Lines\r\n"));
+    w.WriteRow(Str(u"C/C++\r\nc:\\src\\Gr\u00f6\u00dfe.cpp\r\n12\r\n"));
+    w.WriteRow(Str(u"C/C++\r\nc:\\src\\b.h\r\n3"));  // last line without its line break
+    w.WriteSectionHead(Str(u"summation(by group):"));
+    w.WriteRow(Str(u"Group\r\nFile's Count\r\n"));
+    w.WriteRow(Str(u"C/C++\r\n2\r\n"));
+    EXPECT_TRUE(w.CloseReports());
+    EXPECT_FALSE(w.IsOpen());
+
+    const std::string h = ReadBytes(html), c = ReadBytes(csv);
+    EXPECT_EQ(h, Golden("two-rows.html"));
+    EXPECT_EQ(c, Golden("two-rows.csv"));
+    // the properties a reader of the files relies on, spelled out
+    EXPECT_EQ(h.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    EXPECT_EQ(c.compare(0, 1, "\""), 0);
+    EXPECT_EQ(h.find('\0'), std::string::npos);
+    EXPECT_EQ(c.find('\0'), std::string::npos);
+    EXPECT_NE(h.find("Gr\xC3\xB6\xC3\x9F"), std::string::npos);  // UTF-8
+    EXPECT_NE(c.find("Gr\xF6\xDF"), std::string::npos);          // Windows-1252
+}
+
+TEST_F(ReportWriterTest, EmptyRowsAndEmptyReports) {
+    ReportWriter w;
+    ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+    w.WriteReportHead();
+    w.WriteRow(Str(u""));
+    w.WriteRow(Str(u"\r\n"));
+    w.WriteRow(Str(u"\r\n\r\n"));
+    EXPECT_TRUE(w.CloseReports());
+    EXPECT_EQ(ReadBytes(html), std::string(kHtmlHead) +
+                                   "<tr><td></td></tr>\r\n<tr><td></td></tr>\r\n"
+                                   "<tr><td></td><td></td></tr>\r\n" + kHtmlTail);
+    EXPECT_EQ(ReadBytes(csv), "\"\",\r\n\"\",\r\n\"\",\"\",\r\n");
+}
+
+TEST_F(ReportWriterTest, MarkupAndQuotesInCellsAndCaptions) {
+    struct Case {
+        const char16_t* cell;
+        const char* raw;
+        const char* html;
+        const char* csv;
+    } cases[] = {
+        {u"c:\\R&D\\a.c", "c:\\R&D\\a.c", "c:\\R&amp;D\\a.c", "c:\\R&D\\a.c"},
+        {u"<script>x</script>", "<script>x</script>", "&lt;script&gt;x&lt;/script&gt;",
+         "<script>x</script>"},
+        {u"say \"hi\"", "say \"hi\"", "say &quot;hi&quot;", "say \"\"hi\"\""},
+        {u"\"", "\"", "&quot;", "\"\""},
+        {u"&amp;", "&amp;", "&amp;amp;", "&amp;"},
+        {u"a,b", "a,b", "a,b", "a,b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        ReportWriter w;
+        ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+        Str row(c.cell);
+        row.Append(u"\r\nnext\r\n");
+        w.WriteRow(row);
+        w.WriteSectionHead(Str(c.cell));
+        ASSERT_TRUE(w.CloseReports());
+        EXPECT_EQ(ReadBytes(html), std::string("<tr><td>") + c.html + "</td><td>next</td></tr>\r\n" +
+                                       "</table>\r\n<br>\r\n" + c.html +
+                                       "<br>\r\n<table border=1>\r\n" + kHtmlTail);
+        // the CSV caption line is not a quoted cell: it is written as it is
+        EXPECT_EQ(ReadBytes(csv), std::string("\"") + c.csv + "\",\"next\",\r\n\r\n" +
+                                      c.raw + ",\r\n");
+    }
+}
+
+TEST_F(ReportWriterTest, OnlyTheChosenReportIsCreated) {
+    {
+        ReportWriter w;
+        ASSERT_TRUE(w.OpenReports(PathStr(html), Str()));
+        w.WriteReportHead();
+        w.WriteRow(Str(u"a\r\n"));
+        w.WriteSectionHead(Str(u"total:"));
+        EXPECT_TRUE(w.CloseReports());
+        EXPECT_TRUE(fs::exists(html));
+        EXPECT_FALSE(fs::exists(csv));
+    }
+    fs::remove(html);
+    {
+        ReportWriter w;
+        ASSERT_TRUE(w.OpenReports(Str(u""), PathStr(csv)));
+        w.WriteReportHead();
+        w.WriteRow(Str(u"a\r\n"));
+        EXPECT_TRUE(w.CloseReports());
+        EXPECT_FALSE(fs::exists(html));
+        EXPECT_EQ(ReadBytes(csv), "\"a\",\r\n");
+    }
+}
+
+TEST_F(ReportWriterTest, ExistingReportIsReplaced) {
+    {
+        std::ofstream(html, std::ios::binary) << std::string(5000, 'x');
+        std::ofstream(csv, std::ios::binary) << std::string(5000, 'y');
+    }
+    ReportWriter w;
+    ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+    w.WriteReportHead();
+    EXPECT_TRUE(w.CloseReports());
+    EXPECT_EQ(ReadBytes(html), std::string(kHtmlHead) + kHtmlTail);
+    EXPECT_EQ(ReadBytes(csv), "");
+}
+
+TEST_F(ReportWriterTest, ReportThatCannotBeCreatedIsNamed) {
+    const Str missing = PathStr(dir / "no such folder" / "out.x");
+    {
+        ReportWriter w;
+        EXPECT_FALSE(w.OpenReports(missing, PathStr(csv)));
+        EXPECT_EQ(w.FailedReport(), kReportHtml);
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_FALSE(fs::exists(csv));
+    }
+    {
+        // the HTML file made before the failing CSV file is closed, empty
+        ReportWriter w;
+        EXPECT_FALSE(w.OpenReports(PathStr(html), missing));
+        EXPECT_EQ(w.FailedReport(), kReportCsv);
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_TRUE(fs::exists(html));
+        EXPECT_EQ(fs::file_size(html), 0u);
+        fs::remove(html);  // nothing holds it open any more
+        EXPECT_FALSE(fs::exists(html));
+    }
+    {
+        ReportWriter w;
+        EXPECT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+        EXPECT_EQ(w.FailedReport(), kReportNone);
+        EXPECT_TRUE(w.CloseReports());
+    }
+}
+
+TEST_F(ReportWriterTest, FailedWriteIsReportedAtClose) {
+#ifdef _WIN32
+    const Str full(u"Z:\\dev\\full");
+#else
+    const Str full(u"/dev/full");
+#endif
+    ReportWriter w;
+    if (!w.OpenReports(full, Str()))
+        GTEST_SKIP() << "no device that refuses writes here";
+    w.WriteReportHead();
+    for (int i = 0; i < 200; ++i) w.WriteRow(Str(u"a row that the disk has no room for\r\n"));
+    EXPECT_FALSE(w.CloseReports());
+    EXPECT_FALSE(w.AllWritesSucceeded());
+
+    // a later run on a sound file starts clean
+    ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+    EXPECT_TRUE(w.AllWritesSucceeded());
+    w.WriteReportHead();
+    EXPECT_TRUE(w.CloseReports());
+}
+
+TEST_F(ReportWriterTest, TextTheAnsiPageLacksIsReplacedOnlyInTheCsv) {
+    ReportWriter w;
+    ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+    // wide on purpose: a narrow build's own strings could not hold these
+    w.WriteSectionHead(Str(kCodePageUtf16, u"\u96c6\u8a08(\u30b0\u30eb\u30fc\u30d7):"));
+    w.WriteRow(Str(kCodePageUtf16, u"\u65e5\u672c\u8a9e.cpp\r\n"));
+    ASSERT_TRUE(w.CloseReports());
+    const std::string h = ReadBytes(html), c = ReadBytes(csv);
+    EXPECT_NE(h.find("\xE9\x9B\x86\xE8\xA8\x88(\xE3\x82\xB0\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97):<br>"),
+              std::string::npos);
+    EXPECT_NE(h.find("<td>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.cpp</td>"), std::string::npos);
+    // one substitute byte per character the page cannot hold, no UTF-8, no zero
+    ASSERT_EQ(c.size(), 2u + 9 + 3 + 1 + 3 + 4 + 4);
+    EXPECT_EQ(c.substr(0, 2), "\r\n");
+    EXPECT_EQ(c.substr(4, 1), "(");
+    EXPECT_EQ(c.substr(c.size() - 8), ".cpp\",\r\n");
+    EXPECT_EQ(c.find('\0'), std::string::npos);
+    for (char ch : c) EXPECT_LT(static_cast<unsigned char>(ch), 0x80u);
+}
+
+} // namespace
