@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/Exception.h"
-#include "settings/IniDoc.h"
+#include "win/IniDocStandIn.h"
 #include "win/FormFrame.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
@@ -121,11 +121,11 @@ void Control::Dispose() {
     mHandleCreated = false;
 }
 
-bool Control::IsDisposed() {
+bool Control::IsDisposed() const {
     return Object::IsDisposed() || (mCreated && (!mHwnd || !IsWindow(mHwnd)));
 }
 
-Str Control::GetTypeName() { return Str(u"kq::win::Control"); }
+Str Control::GetTypeName() const { return Str(u"kq::win::Control"); }
 
 // ---- Component --------------------------------------------------------------
 
@@ -504,7 +504,7 @@ Control* Control::GetNextControl(Control* start, bool backward) {
         for (int i = 0; i < n; ++i) {
             Control* c = mChildren->GetAt(i);
             if (!c->CanFocus()) continue;
-            if (!pick || (highest ? c->mTabIndex > pick->mTabIndex : c->mTabIndex < pick->mTabIndex)) pick = c;
+            if (!pick || (highest ? c->mTabIndex >= pick->mTabIndex : c->mTabIndex < pick->mTabIndex)) pick = c;
         }
         return pick;
     };
@@ -521,15 +521,22 @@ Control* Control::GetNextControl(Control* start, bool backward) {
         start = found;
         at = mChildren->IndexOf(found);
     }
+    // Ties on the tab index go by list order, so equal indexes are visited
+    // in the order the children were added (and in reverse going backward).
     int tab = start->mTabIndex;
     Control* best = nullptr;
+    int bestAt = -1;
     if (!backward) {
         for (int k = 1; k < n; ++k) {
             int i = (at + k) % n;
             Control* c = mChildren->GetAt(i);
             if (!c->CanFocus()) continue;
             if (i > at && c->mTabIndex == tab) return c;
-            if (c->mTabIndex > tab && (!best || c->mTabIndex < best->mTabIndex)) best = c;
+            if (c->mTabIndex > tab &&
+                (!best || c->mTabIndex < best->mTabIndex || (c->mTabIndex == best->mTabIndex && i < bestAt))) {
+                best = c;
+                bestAt = i;
+            }
         }
     } else {
         for (int k = 1; k < n; ++k) {
@@ -537,7 +544,11 @@ Control* Control::GetNextControl(Control* start, bool backward) {
             Control* c = mChildren->GetAt(i);
             if (!c->CanFocus()) continue;
             if (i < at && c->mTabIndex == tab) return c;
-            if (c->mTabIndex < tab && (!best || c->mTabIndex > best->mTabIndex)) best = c;
+            if (c->mTabIndex < tab &&
+                (!best || c->mTabIndex > best->mTabIndex || (c->mTabIndex == best->mTabIndex && i > bestAt))) {
+                best = c;
+                bestAt = i;
+            }
         }
     }
     if (best) return best;
@@ -1315,7 +1326,7 @@ bool KQ_DeferRegisterClass(unsigned bits) {
     if (!ts->mCommonLib) ts->mCommonLib = LoadLibraryA("COMCTL32.DLL");
     typedef BOOL(WINAPI * InitEx)(const INITCOMMONCONTROLSEX*);
     typedef void(WINAPI * Init)();
-    InitEx initEx = ts->mCommonLib ? reinterpret_cast<InitEx>(GetProcAddress(ts->mCommonLib, "InitCommonControlsEx")) : nullptr;
+    InitEx initEx = ts->mCommonLib ? reinterpret_cast<InitEx>(reinterpret_cast<void*>(GetProcAddress(ts->mCommonLib, "InitCommonControlsEx"))) : nullptr;
     unsigned todo = bits & ~ts->mCommonDone;
     if (todo) {
         if (initEx) {
@@ -1327,7 +1338,7 @@ bool KQ_DeferRegisterClass(unsigned bits) {
                 if (g.bit == 0x10) ts->mCommonDone |= kClassicBits;
             }
         } else if (todo & (kClassicBits | 0x10)) {
-            Init init = ts->mCommonLib ? reinterpret_cast<Init>(GetProcAddress(ts->mCommonLib, "InitCommonControls")) : nullptr;
+            Init init = ts->mCommonLib ? reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(ts->mCommonLib, "InitCommonControls"))) : nullptr;
             if (init) {
                 init();
                 ts->mCommonDone |= kClassicBits;

@@ -80,8 +80,8 @@ public:
 
     // Object
     void Dispose() override;
-    bool IsDisposed() override;
-    Str GetTypeName() override;
+    bool IsDisposed() const override;
+    Str GetTypeName() const override;
 
     // Component
     const wchar* GetText() override;

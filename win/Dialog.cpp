@@ -166,7 +166,11 @@ void Dialog::EndDialog(int result) {
     if (owner && IsWindow(owner)) SetActiveWindow(owner);
     if (mHwnd) ShowWindow(mHwnd, SW_HIDE);
     mModalEnd = true;
+    // The system's EndDialog enables the owner window on its own; an owner
+    // that someone else had disabled stays disabled.
+    bool keepDisabled = owner && IsWindow(owner) && !IsWindowEnabled(owner);
     if (mHwnd) ::EndDialog(mHwnd, result);
+    if (keepDisabled) EnableWindow(owner, FALSE);
     mModalOwner = nullptr;
 }
 

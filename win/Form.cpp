@@ -1,6 +1,8 @@
 #include "win/Form.h"
 
-#include "settings/IniDoc.h"
+#include <cstring>
+
+#include "win/IniDocStandIn.h"
 #include "win/WinText.h"
 
 namespace kq {
@@ -232,7 +234,9 @@ void Form::SetVisible(bool visible) {
     mVisible = visible;
     if (!mHwnd) return;
     if (visible) {
-        WINDOWPLACEMENT wp = {sizeof(wp)};
+        WINDOWPLACEMENT wp;
+        std::memset(&wp, 0, sizeof(wp));
+        wp.length = sizeof(wp);
         GetWindowPlacement(mHwnd, &wp);
         if (static_cast<int>(wp.showCmd) != mShowState) SetShowState(mShowState, false);
         ShowWindow(mHwnd, SW_SHOW);
@@ -299,7 +303,9 @@ void Form::AfterCreate() {
 
 RECT Form::GetNormalBounds() {
     if (mHwnd) {
-        WINDOWPLACEMENT wp = {sizeof(wp)};
+        WINDOWPLACEMENT wp;
+        std::memset(&wp, 0, sizeof(wp));
+        wp.length = sizeof(wp);
         if (GetWindowPlacement(mHwnd, &wp)) return wp.rcNormalPosition;
     }
     return mBounds;
@@ -376,7 +382,9 @@ void Form::DragByClient(MouseArgs&) {
 
 int Form::GetShowState() {
     if (mHwnd) {
-        WINDOWPLACEMENT wp = {sizeof(wp)};
+        WINDOWPLACEMENT wp;
+        std::memset(&wp, 0, sizeof(wp));
+        wp.length = sizeof(wp);
         if (GetWindowPlacement(mHwnd, &wp)) mShowState = static_cast<int>(wp.showCmd);
     }
     return mShowState;

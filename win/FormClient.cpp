@@ -1,5 +1,7 @@
 #include "win/FormClient.h"
 
+#include "win/WinText.h"
+
 namespace kq {
 namespace win {
 

@@ -35,7 +35,7 @@ void WinText::Init(const wchar* text) {
 Str FromWin(const tchar* text, int count) {
     if (!text) return Str();
     if (count < 0) count = lstrlen(text);
-    Str out(kCodePageUtf16);
+    Str out(kCodePageUtf16, 0);
 #ifdef UNICODE
     out.Assign(reinterpret_cast<const wchar*>(text), 0, count);
 #else
