@@ -14,7 +14,7 @@ namespace {
 
 // Widths and precisions beyond this are taken as this: a format cannot make
 // the formatter allocate without bound.
-const int kMaxWidth = 1000000;
+const int kMaxWidth = 102400001;
 
 enum LengthMod { kLenNone, kLenHH, kLenH, kLenL, kLenLL, kLenBig, kLenSize };
 
@@ -186,16 +186,20 @@ void ExactDecimal(double v, std::string& digits, int& point) {
     point = static_cast<int>(digits.size()) - frac;
 }
 
-// Keeps the first `keep` digits, rounding half away from zero on the
-// dropped ones; returns the kept digits ("" for none) and whether a carry
-// added a leading digit.
+// Keeps the first `keep` digits, rounding the dropped ones to nearest, ties
+// to even (as the current C libraries of Windows and Linux do); returns the
+// kept digits ("" for none) and whether a carry added a leading digit.
 std::string RoundDigits(const std::string& d, int keep, bool& carried) {
     carried = false;
     int n = static_cast<int>(d.size());
     if (keep >= n) return d + std::string(static_cast<size_t>(keep - n), '0');
     if (keep < 0) return std::string();
     std::string r = d.substr(0, static_cast<size_t>(keep));
-    if (d[static_cast<size_t>(keep)] >= '5') {
+    // an exact tie (a final 5; the digits carry no trailing zeros) goes to even
+    char first = d[static_cast<size_t>(keep)];
+    bool tie = first == '5' && n == keep + 1;
+    bool odd = keep > 0 && ((r[static_cast<size_t>(keep - 1)] - '0') & 1) != 0;
+    if (first > '5' || (first == '5' && (!tie || odd))) {
         int i = keep - 1;
         while (i >= 0 && r[static_cast<size_t>(i)] == '9') r[static_cast<size_t>(i--)] = '0';
         if (i >= 0) {

@@ -47,6 +47,11 @@ public:
             if constexpr (std::is_same<P, wchar>::value) {
                 Set(kWide, sizeof(D));
                 mW = value;
+            } else if constexpr (std::is_same<P, wchar_t>::value) {
+                // the system's wide text at the Win32 border; 16 bits there
+                static_assert(sizeof(P) == sizeof(wchar), "pass kq::wchar text, not wchar_t");
+                Set(kWide, sizeof(D));
+                mW = reinterpret_cast<const wchar*>(value);
             } else if constexpr (std::is_same<P, char>::value) {
                 Set(kNarrow, sizeof(D));
                 mN = value;
@@ -87,9 +92,15 @@ private:
 
 namespace fmt {
 
-// The formatter behind Str::Format and the exception messages. Wide output
-// takes %s as wide text (%hs narrow); narrow output takes %s as narrow text
-// (%ls wide), narrow text in code page `codePage`.
+// The formatter behind Str::Format and the exception messages: flags
+// "-+ #0", width and precision (also "*"), length modifiers hh h l ll L z j t
+// I64 (integers print at their argument's own width unless h/hh narrows
+// them), and d i u x X o c s p f F e E g G %. Floating point is written from
+// the exact binary value, rounded to nearest with ties to even. Typed arguments know
+// their kind, so %s takes wide text, narrow text (in code page 0 for wide
+// output, in `codePage` for narrow output) or a Str; with a C argument list
+// %s is wide text in wide output and narrow text in narrow output (%hs/%ls
+// choose). %n writes nothing. An unknown conversion is copied as it stands.
 void FormatWide(std::u16string& out, const wchar* format, const FormatArg* args, int count);
 void FormatWideV(std::u16string& out, const wchar* format, va_list ap);
 void FormatNarrow(std::string& out, int codePage, const char* format, const FormatArg* args, int count);

@@ -114,6 +114,12 @@ Str::Str(const wchar* text) {
     Assign(text);
 }
 
+// The narrow text of the code page, kept in that code page.
+Str::Str(int codePage, const char* text) {
+    Init(codePage, 0);
+    Assign(text, codePage);
+}
+
 // The narrow text kept as it is, in its own code page.
 Str::Str(const char* text, int textCodePage) {
     Init(textCodePage, 0);
@@ -151,8 +157,10 @@ Str::Str(int codePage, const Str& text) {
 // count units from start; see Substring.
 Str::Str(const Str& text, int start, int count) {
     Init(text.mCodePage, 0);
-    SetLength(0, false);
-    if (start < 0 || start >= text.mLength || count <= 0) return;
+    if (start < 0 || start >= text.mLength || count <= 0) {
+        SetLength(0, false);
+        return;
+    }
     if (count > text.mLength - start) count = text.mLength - start;
     SetLength(count, false);
     std::memcpy(mChars, text.mChars + static_cast<size_t>(start) * text.UnitSize(),
@@ -277,8 +285,16 @@ void Str::Clear(bool releaseStorage) {
 }
 
 // Adopts a terminated narrow buffer allocated with std::malloc; the caller's
-// pointer is cleared. A null buffer gives a null string.
+// pointer is cleared. A null buffer gives a null string. Code page 1200 is
+// the wide form: such bytes are decoded into new storage instead.
 void Str::Attach(char*& buffer, int codePage) {
+    if (codePage == kCodePageUtf16 && buffer) {
+        mCodePage = kCodePageUtf16;
+        Assign(buffer, kCodePageUtf16);
+        std::free(buffer);
+        buffer = nullptr;
+        return;
+    }
     Free();
     mCodePage = codePage;
     mIsNull = buffer == nullptr;
@@ -496,19 +512,29 @@ Str& Str::Assign(const char* text, int codePage, int start, int count) {
     if (static_cast<size_t>(start) > full) start = static_cast<int>(full);
     int len = static_cast<int>(full) - start;
     if (count >= 0 && count < len) len = count;
-    Str tmp(codePage, 0);
-    tmp.SetLength(len, false);
-    std::memcpy(tmp.mChars, text + start, static_cast<size_t>(len));
-    if (codePage != mCodePage && len > 0 && !tmp.Convert(mCodePage)) tmp.Assign(u"");
-    if (codePage != mCodePage && len == 0) tmp.Convert(mCodePage);
-    if (tmp.mCodePage != mCodePage) { // conversion failed: an empty text
-        Free();
-        SetLength(0, false);
+    std::string alias;
+    const char* from = text + start;
+    if (mChars && from >= mChars && from <= mChars + static_cast<size_t>(mCapacity + 1) * UnitSize()) {
+        alias.assign(from, static_cast<size_t>(len));
+        from = alias.data();
+    }
+    if (codePage == mCodePage && !IsWide()) {
+        SetLength(len, false);
+        std::memcpy(mChars, from, static_cast<size_t>(len));
         return *this;
     }
-    int keepMin = mMinCapacity;
-    *this = std::move(tmp);
-    mMinCapacity = keepMin;
+    // through UTF-16; a code page that cannot be read gives an empty text
+    std::u16string wide;
+    platform::Decode(codePage, from, len, wide);
+    if (IsWide()) {
+        SetLength(static_cast<int>(wide.size()), false);
+        std::memcpy(mChars, wide.data(), wide.size() * 2);
+        return *this;
+    }
+    std::string bytes;
+    platform::Encode(mCodePage, wide.data(), static_cast<int>(wide.size()), bytes);
+    SetLength(static_cast<int>(bytes.size()), false);
+    std::memcpy(mChars, bytes.data(), bytes.size());
     return *this;
 }
 
@@ -536,14 +562,37 @@ Str::Units Str::FormOf(const Str& self, const wchar* text, Str& tmp) {
 Str& Str::Append(const Str& text) {
     Str tmp(mCodePage, 0);
     Units u = FormOf(*this, text, tmp);
-    if (u.len > 0) ReplaceUnits(mLength, 0, u.p, u.len);
+    if (u.len > 0) AppendUnits(u.p, u.len);
     return *this;
 }
 
 Str& Str::Append(const wchar* text) {
+    if (!text || !*text) return *this;
+    if (IsWide()) return AppendUnits(text, WideLength(text));
     Str tmp(mCodePage, 0);
     Units u = FormOf(*this, text, tmp);
-    if (u.len > 0) ReplaceUnits(mLength, 0, u.p, u.len);
+    if (u.len > 0) AppendUnits(u.p, u.len);
+    return *this;
+}
+
+// Appends len units of the string's own form.
+Str& Str::AppendUnits(const void* units, int len) {
+    size_t us = static_cast<size_t>(UnitSize());
+    int n = mLength + len;
+    const char* from = static_cast<const char*>(units);
+    // the common case: room left, and the storage rule keeps the capacity
+    if (mChars && n <= mCapacity && CapacityFor(n) == mCapacity &&
+        (from < mChars || from > mChars + (static_cast<size_t>(mCapacity) + 1) * us)) {
+        std::memcpy(mChars + static_cast<size_t>(mLength) * us, from, static_cast<size_t>(len) * us);
+        if (us == 2)
+            reinterpret_cast<wchar*>(mChars)[n] = 0;
+        else
+            mChars[n] = 0;
+        mLength = n;
+        mIsNull = false;
+        return *this;
+    }
+    ReplaceUnits(mLength, 0, units, len);
     return *this;
 }
 
@@ -553,7 +602,7 @@ Str& Str::Append(const wchar* text, int count) {
     int len = 0;
     while (len < count && text[len]) len++;
     if (IsWide()) {
-        if (len > 0) ReplaceUnits(mLength, 0, text, len);
+        if (len > 0) AppendUnits(text, len);
         return *this;
     }
     Str tmp(kCodePageUtf16, 0);
@@ -564,19 +613,16 @@ Str& Str::Append(const wchar* text, int count) {
 // Appends the narrow text of the code page, converted.
 Str& Str::Append(const char* text, int codePage) {
     if (!text || !*text) return *this;
-    if (codePage == mCodePage) {
-        ReplaceUnits(mLength, 0, text, static_cast<int>(std::strlen(text)));
-        return *this;
-    }
-    return Append(Str(text, codePage));
+    int len = static_cast<int>(std::strlen(text));
+    if (codePage == mCodePage && !IsWide()) return AppendUnits(text, len);
+    std::u16string wide;
+    platform::Decode(codePage, text, len, wide);
+    return Append(wide.c_str(), static_cast<int>(wide.size()));
 }
 
 // Appends one unit (a byte for a narrow string).
 Str& Str::AppendChar(wchar unit) {
-    if (IsWide()) {
-        ReplaceUnits(mLength, 0, &unit, 1);
-        return *this;
-    }
+    if (IsWide()) return AppendUnits(&unit, 1);
     const wchar one[2] = {unit, 0};
     return Append(one, 1);
 }
@@ -761,8 +807,7 @@ Str& Str::TrimUnits(const void* t, int tl, bool atStart) {
     return *this;
 }
 
-// Lower-cases A-Z in place, nothing else. In a double-byte code page the
-// text goes through UTF-16 so that trail bytes are left alone.
+// Lower-cases A-Z in place, nothing else.
 Str& Str::ToLower() { return FoldCase(true); }
 
 // Upper-cases a-z in place, nothing else.
@@ -770,14 +815,6 @@ Str& Str::ToUpper() { return FoldCase(false); }
 
 Str& Str::FoldCase(bool lower) {
     if (mLength == 0) return *this;
-    if (!IsWide() && IsDoubleByte(mCodePage)) {
-        int cp = mCodePage;
-        Str w(kCodePageUtf16, *this);
-        w.FoldCase(lower);
-        Str back(cp, w);
-        if (back.GetCodePage() == cp) Assign(back);
-        return *this;
-    }
     unsigned from = lower ? 'A' : 'a';
     int delta = lower ? 32 : -32;
     if (IsWide()) {
@@ -785,9 +822,16 @@ Str& Str::FoldCase(bool lower) {
         for (int i = 0; i < mLength; i++)
             if (p[i] >= from && p[i] < from + 26) p[i] = static_cast<wchar>(p[i] + delta);
     } else {
+        // a trail byte of a double-byte character may look like a letter
+        bool dbcs = IsDoubleByte(mCodePage);
         unsigned char* p = reinterpret_cast<unsigned char*>(mChars);
-        for (int i = 0; i < mLength; i++)
+        for (int i = 0; i < mLength; i++) {
+            if (dbcs && platform::IsLeadByte(mCodePage, p[i])) {
+                i++;
+                continue;
+            }
             if (p[i] >= from && p[i] < from + 26) p[i] = static_cast<unsigned char>(p[i] + delta);
+        }
     }
     return *this;
 }

@@ -23,6 +23,7 @@ public:
     Str(int codePage, int minCapacity);
     Str(const wchar* text);
     Str(const char* text, int textCodePage);
+    Str(int codePage, const char* text);
     Str(int codePage, const char* text, int textCodePage);
     Str(int codePage, const wchar* text);
     Str(int codePage, const Str& text);
@@ -166,6 +167,7 @@ private:
     void Init(int codePage, int minCapacity);
     void Free();
     void ReplaceUnits(int pos, int removeCount, const void* units, int count);
+    Str& AppendUnits(const void* units, int len);
     int ReplaceAllUnits(const void* f, int fl, const void* r, int rl, int start, bool ic);
     Str& TrimUnits(const void* t, int tl, bool atStart);
     Str& FoldCase(bool lower);

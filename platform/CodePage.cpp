@@ -139,6 +139,15 @@ bool Encode(int codePage, const wchar* units, int count, std::string& out) {
     }
 }
 
+// Lead bytes of the double-byte code pages.
+bool IsLeadByte(int codePage, unsigned char b) {
+    switch (Resolve(codePage)) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936: case 949: case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+    }
+}
+
 // Whether text of the code page can be converted here.
 bool IsCodePageSupported(int codePage) {
     int cp = Resolve(codePage);

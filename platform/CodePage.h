@@ -26,6 +26,10 @@ int GetAnsiCodePage();
 // system decides. 0 restores the default.
 void SetAnsiCodePage(int codePage);
 
+// True when the byte starts a two-byte character in the code page (932, 936,
+// 949, 950; code page 0 as the ANSI page it stands for).
+bool IsLeadByte(int codePage, unsigned char byte);
+
 // True when the code page can be converted on this system.
 bool IsCodePageSupported(int codePage);
 

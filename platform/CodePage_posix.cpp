@@ -89,16 +89,6 @@ bool Valid(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 // The substitute Windows puts for bytes a code page cannot decode.
 wchar DecodeSubstitute(int codePage) { return codePage == 932 ? 0x30FB : u'?'; }
 
-// Lead bytes of the double-byte code pages: an undecodable pair is one
-// character, so one substitute replaces both bytes.
-bool IsLeadByte(int codePage, unsigned char b) {
-    switch (codePage) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 936: case 949: case 950: return b >= 0x81 && b <= 0xFE;
-    default: return false;
-    }
-}
-
 } // namespace
 
 bool DecodeSystem(int codePage, const char* bytes, int count, std::u16string& out) {
@@ -120,7 +110,8 @@ bool DecodeSystem(int codePage, const char* bytes, int count, std::u16string& ou
         out.append(part, 0, made);
         if (r != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) continue;
-        // an invalid or truncated sequence: one substitute per character
+        // an invalid or truncated sequence: one substitute per character (a
+        // lead byte and its trail are one)
         unsigned char b = static_cast<unsigned char>(*in);
         size_t skip = (IsLeadByte(codePage, b) && inLeft > 1 && static_cast<unsigned char>(in[1]) >= 0x40) ? 2 : 1;
         out.push_back(DecodeSubstitute(codePage));

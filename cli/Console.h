@@ -1,0 +1,45 @@
+#ifndef KQ_CLI_CONSOLE_H
+#define KQ_CLI_CONSOLE_H
+
+#include "core/Str.h"
+
+#include <vector>
+
+namespace kq {
+namespace cli {
+
+enum Stream { kOut, kErr };
+
+// The program's arguments after its name, as UTF-16 texts.
+std::vector<Str> GetArguments(int argc, char** argv);
+
+// True when the stream is an interactive terminal (a console on Windows).
+bool IsTerminal(Stream stream);
+// Columns of the terminal behind the stream; 80 when unknown.
+int TerminalWidth(Stream stream);
+// Writes the text: to a console as the console's characters, anywhere else
+// as UTF-8. Nothing is added.
+void Write(Stream stream, const Str& text);
+void Write(Stream stream, const char* text);
+
+// From now on the first Ctrl+C (SIGINT, SIGTERM, or closing the console
+// window on Windows) only asks the run to stop; a second one ends the program
+// at once.
+void InstallStopHandler();
+bool StopRequested();
+// Behaves as if the user pressed Ctrl+C; for the signal handler and tests.
+void RequestStop();
+
+// The path made absolute against the current folder, with "." and ".." parts
+// and repeated separators resolved (links are not resolved).
+Str AbsolutePath(const Str& path);
+// The separator the system writes into paths.
+wchar PathSeparator();
+
+// Monotonic seconds.
+double Now();
+
+} // namespace cli
+} // namespace kq
+
+#endif

@@ -1,0 +1,148 @@
+#include "cli/Console.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kq {
+namespace cli {
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+int Fd(Stream stream) {
+    return stream == kOut ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+void WriteAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+extern "C" void OnStopSignal(int sig) {
+    if (gStop) {
+        // The second request: the user wants out now.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    gStop = 1;
+}
+
+Str FromUtf8(const char* s) {
+    Str out(kCodePageUtf16, 0);
+    out.Assign(s, kCodePageUtf8);
+    out.ConvertTo(kCodePageUtf16);
+    return out;
+}
+
+} // namespace
+
+std::vector<Str> GetArguments(int argc, char** argv) {
+    std::vector<Str> args;
+    for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
+    return args;
+}
+
+bool IsTerminal(Stream stream) {
+    return ::isatty(Fd(stream)) == 1;
+}
+
+int TerminalWidth(Stream stream) {
+    struct winsize ws;
+    if (::ioctl(Fd(stream), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    return 80;
+}
+
+void Write(Stream stream, const Str& text) {
+    if (text.IsNull() || text.GetLength() == 0) return;
+    Str utf8(kCodePageUtf8, text);
+    WriteAll(Fd(stream), utf8.GetNarrow(), static_cast<size_t>(utf8.GetLength()));
+}
+
+void Write(Stream stream, const char* text) {
+    WriteAll(Fd(stream), text, std::strlen(text));
+}
+
+void InstallStopHandler() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    // A file being read when the signal comes is read to its end.
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool StopRequested() {
+    return gStop != 0;
+}
+
+void RequestStop() {
+    gStop = 1;
+}
+
+wchar PathSeparator() {
+    return u'/';
+}
+
+Str AbsolutePath(const Str& path) {
+    Str w(kCodePageUtf16, path);
+    std::u16string in(w.GetWide(), w.GetWide() + w.GetLength());
+    std::u16string full;
+    if (in.empty() || in[0] != u'/') {
+        std::string cwd;
+        char buf[4096];
+        if (::getcwd(buf, sizeof buf)) cwd = buf;
+        Str c = FromUtf8(cwd.c_str());
+        full.assign(c.GetWide(), c.GetWide() + c.GetLength());
+        full.push_back(u'/');
+    }
+    full += in;
+    // Resolve the parts as the shell's "cd -L" does.
+    std::u16string out;
+    size_t i = 0;
+    while (i < full.size()) {
+        while (i < full.size() && full[i] == u'/') ++i;
+        size_t j = i;
+        while (j < full.size() && full[j] != u'/') ++j;
+        std::u16string part = full.substr(i, j - i);
+        if (part == u"..") {
+            size_t cut = out.rfind(u'/');
+            out.resize(cut == std::u16string::npos ? 0 : cut);
+        } else if (!part.empty() && part != u".") {
+            out.push_back(u'/');
+            out += part;
+        }
+        i = j;
+    }
+    if (out.empty()) out = u"/";
+    // A trailing separator says "folder"; keep it.
+    if (!in.empty() && in.back() == u'/' && out.back() != u'/') out.push_back(u'/');
+    Str r(kCodePageUtf16, 0);
+    r.Assign(out.c_str());
+    return r;
+}
+
+double Now() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+} // namespace cli
+} // namespace kq

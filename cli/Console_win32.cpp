@@ -1,0 +1,140 @@
+#include "cli/Console.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+
+namespace kq {
+namespace cli {
+
+namespace {
+
+volatile LONG gStop = 0;
+
+HANDLE Handle(Stream stream) {
+    return GetStdHandle(stream == kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE h) {
+    DWORD mode;
+    return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+}
+
+void WriteBytes(HANDLE h, const char* data, DWORD n) {
+    while (n > 0) {
+        DWORD w = 0;
+        if (!WriteFile(h, data, n, &w, nullptr) || w == 0) return;
+        data += w;
+        n -= w;
+    }
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        // A second request falls through to the system, which ends the program.
+        return InterlockedExchange(&gStop, 1) == 0 ? TRUE : FALSE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        // The system ends the program when this returns: give the run a
+        // moment to sum up and close its reports.
+        InterlockedExchange(&gStop, 1);
+        Sleep(5000);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+Str FromWide(const wchar_t* s) {
+    Str out(kCodePageUtf16, 0);
+    out.Assign(reinterpret_cast<const wchar*>(s));
+    return out;
+}
+
+} // namespace
+
+std::vector<Str> GetArguments(int, char**) {
+    // The wide command line in both builds: arguments in any script survive.
+    std::vector<Str> args;
+    int n = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!argv) return args;
+    for (int i = 1; i < n; ++i) args.push_back(FromWide(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
+bool IsTerminal(Stream stream) {
+    return IsConsole(Handle(stream));
+}
+
+int TerminalWidth(Stream stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(Handle(stream), &info)) {
+        int w = info.srWindow.Right - info.srWindow.Left + 1;
+        if (w > 0) return w;
+    }
+    return 80;
+}
+
+void Write(Stream stream, const Str& text) {
+    if (text.IsNull() || text.GetLength() == 0) return;
+    HANDLE h = Handle(stream);
+    if (IsConsole(h)) {
+        Str w(kCodePageUtf16, text);
+        DWORD done = 0;
+        WriteConsoleW(h, reinterpret_cast<const wchar_t*>(w.GetWide()), static_cast<DWORD>(w.GetLength()), &done,
+                      nullptr);
+        return;
+    }
+    Str utf8(kCodePageUtf8, text);
+    WriteBytes(h, utf8.GetNarrow(), static_cast<DWORD>(utf8.GetLength()));
+}
+
+void Write(Stream stream, const char* text) {
+    HANDLE h = Handle(stream);
+    WriteBytes(h, text, static_cast<DWORD>(std::strlen(text)));
+}
+
+void InstallStopHandler() {
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+bool StopRequested() {
+    return InterlockedCompareExchange(&gStop, 0, 0) != 0;
+}
+
+void RequestStop() {
+    InterlockedExchange(&gStop, 1);
+}
+
+wchar PathSeparator() {
+    return u'\\';
+}
+
+Str AbsolutePath(const Str& path) {
+    Str w(kCodePageUtf16, path);
+    const wchar_t* in = reinterpret_cast<const wchar_t*>(w.GetWide());
+    DWORD n = GetFullPathNameW(in, 0, nullptr, nullptr);
+    if (n == 0) return w;
+    std::wstring buf(n, L'\0');
+    n = GetFullPathNameW(in, n, &buf[0], nullptr);
+    if (n == 0 || n >= buf.size()) return w;
+    buf.resize(n);
+    return FromWide(buf.c_str());
+}
+
+double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+} // namespace cli
+} // namespace kq

@@ -1,0 +1,262 @@
+#include "engine/CountLines.h"
+
+#include <cstdint>
+
+namespace kq {
+
+namespace {
+
+enum LineState { kNone, kComment, kCode };
+
+// Character classes for the main scan; units from 128 up are plain code
+// unless some marker starts with a non-ASCII unit.
+enum CharClass : uint8_t {
+    kPlain = 0,
+    kSpace,
+    kLineFeed,
+    kDoubleQuote,
+    kSingleQuote,
+    kAt,          // verbatim strings on: '@' followed by '"' opens one
+    kMarkerStart  // the first unit of some active comment marker
+};
+
+inline wchar FoldAscii(wchar c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<wchar>(c + 32) : c;
+}
+
+// A comment marker as wide units. Markers are short; a narrow marker that is
+// plain ASCII is widened into the inline buffer, anything else goes through
+// a converted copy.
+struct Marker {
+    static const int kInline = 32;
+    const wchar* units = nullptr;
+    int length = 0;
+    wchar first = 0;  // the first unit, ASCII letters folded
+    wchar buf[kInline];
+    Str converted;
+
+    void Set(const Str& text, int cachedLength) {
+        units = nullptr;
+        length = 0;
+        if (cachedLength <= 0 || text.GetLength() <= 0) return;
+        if (text.IsWide()) {
+            units = text.GetWide();
+            length = text.GetLength();
+        } else {
+            const char* bytes = text.GetNarrow();
+            int n = text.GetLength();
+            bool ascii = n <= kInline && text.GetCodePage() != kCodePageUtf16BE;
+            for (int i = 0; ascii && i < n; ++i)
+                if (static_cast<unsigned char>(bytes[i]) >= 0x80) ascii = false;
+            if (ascii) {
+                for (int i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(bytes[i]);
+                units = buf;
+                length = n;
+            } else {
+                converted = Str(kCodePageUtf16, text);
+                units = converted.GetWide();
+                length = converted.GetLength();
+            }
+        }
+        // The cached length says how much of the marker is compared; it can
+        // never reach past the marker's own text.
+        if (cachedLength < length) length = cachedLength;
+        first = length > 0 ? FoldAscii(units[0]) : 0;
+    }
+};
+
+// Whether the marker's units equal the text at p, ASCII letters folded.
+inline bool MatchAt(const wchar* s, int n, int p, const Marker& m) {
+    if (n - p < m.length) return false;
+    for (int i = 0; i < m.length; ++i)
+        if (FoldAscii(s[p + i]) != FoldAscii(m.units[i])) return false;
+    return true;
+}
+
+} // namespace
+
+bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& target,
+                LineCounts& fileCounts, LineProgress* progress) {
+    if (progress) progress->OnCountLines();
+    if (s == nullptr || n <= 0) return false;
+    target.mUsed = true;
+
+    const int kSlots = LanguageDef::kCommentSlots;
+    Marker starts[kSlots];
+    Marker ends[kSlots];
+    uint8_t cls[128];
+    for (int i = 0; i < 128; ++i) cls[i] = kPlain;
+    bool wideMarkerStart = false;
+    // Later rules never override earlier ones: quotes win over markers that
+    // start with a quote character.
+    for (int k = kSlots - 1; k >= 0; --k) {
+        starts[k].Set(rules.mStartMarkers[k], rules.mStartLengths[k]);
+        ends[k].Set(rules.mEndMarkers[k], rules.mEndLengths[k]);
+        if (starts[k].length <= 0) continue;
+        wchar first = starts[k].units[0];
+        wchar lower = FoldAscii(first);
+        if (lower < 128) {
+            cls[lower] = kMarkerStart;
+            if (lower >= u'a' && lower <= u'z') cls[lower - 32] = kMarkerStart;
+        } else {
+            wideMarkerStart = true;
+        }
+    }
+    // With verbatim strings on, an '@' not followed by a quote still tries
+    // the markers (see kAt below).
+    if (rules.mVerbatimValid) cls['@'] = kAt;
+    if (rules.mSingleQuoteValid) cls['\''] = kSingleQuote;
+    if (rules.mDoubleQuoteValid) cls['"'] = kDoubleQuote;
+    cls[' '] = kSpace;
+    cls['\t'] = kSpace;
+    cls['\n'] = kLineFeed;
+    bool atIsMarker = false;
+    for (int k = 0; k < kSlots; ++k)
+        if (starts[k].length > 0 && starts[k].units[0] == u'@') atIsMarker = true;
+
+    int32_t code = 0, blank = 0, comment = 0;
+    LineState state = kNone;
+    int p = 0;
+    while (p < n) {
+        wchar c = s[p];
+        uint8_t kind = c < 128 ? cls[c] : static_cast<uint8_t>(wideMarkerStart ? kMarkerStart : kPlain);
+        switch (kind) {
+        case kPlain:
+            state = kCode;
+            ++p;
+            // Runs of ordinary characters, spaces among them, are the bulk of
+            // any source file; once the line is code nothing in them matters.
+            while (p < n) {
+                wchar d = s[p];
+                if (d < 128 ? cls[d] > kSpace : wideMarkerStart) break;
+                ++p;
+            }
+            continue;
+        case kSpace:
+            ++p;
+            while (p < n && (s[p] == u' ' || s[p] == u'\t')) ++p;
+            continue;
+        case kLineFeed:
+            if (state == kCode) ++code;
+            else if (state == kComment) ++comment;
+            else ++blank;
+            state = kNone;
+            ++p;
+            continue;
+        case kDoubleQuote: {
+            state = kCode;
+            int q = p + 1;
+            // Only the one unit before a quote decides whether it is escaped.
+            while (q < n && s[q] != u'\n') {
+                if (s[q] == u'"' && s[q - 1] != u'\\') {
+                    ++q;
+                    break;
+                }
+                ++q;
+            }
+            p = q;
+            continue;
+        }
+        case kSingleQuote: {
+            state = kCode;
+            int q = p + 1;
+            while (q < n && s[q] != u'\n') {
+                if (s[q] == u'\'') {
+                    ++q;
+                    break;
+                }
+                ++q;
+            }
+            p = q;
+            continue;
+        }
+        case kAt:
+            if (p + 1 < n && s[p + 1] == u'"') {
+                state = kCode;
+                int q = p + 2;
+                // Every line a verbatim string spans is a code line; the line
+                // it ends on is counted later by its state, which is Code.
+                while (q < n) {
+                    wchar d = s[q++];
+                    if (d == u'"') break;
+                    if (d == u'\n') ++code;
+                }
+                p = q;
+                continue;
+            }
+            if (!atIsMarker) {
+                state = kCode;
+                ++p;
+                continue;
+            }
+            break;  // a marker may start with '@'
+        default:
+            break;
+        }
+
+        // Comment markers, slots in order.
+        int k = 0;
+        for (; k < kSlots; ++k)
+            if (starts[k].length > 0 && MatchAt(s, n, p, starts[k])) break;
+        if (k == kSlots) {
+            state = kCode;
+            ++p;
+            continue;
+        }
+
+        bool hasContent = state != kNone;
+        if (state == kNone) state = kComment;
+        const Marker& end = ends[k];
+        // The scan starts on the start marker's last unit: that unit gives
+        // the first line content, and an end marker overlapping it is found.
+        int q = p + starts[k].length - 1;
+        if (end.length <= 0) {
+            // Line comment: up to the line feed, which the main scan counts.
+            while (q < n && s[q] != u'\n') ++q;
+            p = q;
+            continue;
+        }
+        bool closed = false;
+        while (q < n) {
+            wchar d = s[q];
+            if (d == u' ' || d == u'\t') {
+                ++q;
+            } else if (d == u'\n') {
+                if (!hasContent) ++blank;
+                else if (state == kComment) ++comment;
+                else ++code;
+                state = kComment;
+                hasContent = false;
+                ++q;
+            } else if (FoldAscii(d) == end.first && MatchAt(s, n, q, end)) {
+                q += end.length;
+                closed = true;
+                break;
+            } else {
+                hasContent = true;
+                ++q;
+            }
+        }
+        if (!closed) break;  // the text ended inside the comment
+        p = q;
+    }
+
+    target.mCounts.mCode += code;
+    target.mCounts.mBlank += blank;
+    target.mCounts.mComment += comment;
+    fileCounts.mCode += code;
+    fileCounts.mBlank += blank;
+    fileCounts.mComment += comment;
+    return true;
+}
+
+bool CountLines(const Str& text, const LanguageDef& rules, LanguageDef& target,
+                LineCounts& fileCounts, LineProgress* progress) {
+    if (text.GetLength() <= 0 || text.IsWide())
+        return CountLines(text.GetLength() > 0 ? text.GetWide() : nullptr, text.GetLength(),
+                          rules, target, fileCounts, progress);
+    Str wide(kCodePageUtf16, text);
+    return CountLines(wide.GetWide(), wide.GetLength(), rules, target, fileCounts, progress);
+}
+
+} // namespace kq

@@ -1,0 +1,254 @@
+#include "engine/FileCounter.h"
+
+#include "core/Exception.h"
+
+#include <new>
+
+namespace kq {
+
+namespace {
+
+inline wchar FoldAscii(wchar c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<wchar>(c + 32) : c;
+}
+
+// Position of the first occurrence of m (mLen units) in s[from, n), ASCII
+// letters folded; -1 when none.
+int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
+    if (mLen <= 0) return -1;
+    const wchar first = FoldAscii(m[0]);
+    const int last = n - mLen;
+    for (int p = from; p <= last; ++p) {
+        if (FoldAscii(s[p]) != first) continue;
+        int i = 1;
+        while (i < mLen && FoldAscii(s[p + i]) == FoldAscii(m[i])) ++i;
+        if (i == mLen) return p;
+    }
+    return -1;
+}
+
+// Writes "All Files:%d, Treated:%d" into buf without going through the heap.
+void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
+    static const char kAll[] = "All Files:";
+    static const char kTreated[] = ", Treated:";
+    int w = 0;
+    auto text = [&](const char* t) {
+        while (*t) buf[w++] = static_cast<wchar>(*t++);
+    };
+    auto number = [&](int32_t v) {
+        char digits[12];
+        int d = 0;
+        int64_t x = v;
+        if (x < 0) {
+            buf[w++] = u'-';
+            x = -x;
+        }
+        do {
+            digits[d++] = static_cast<char>('0' + x % 10);
+            x /= 10;
+        } while (x != 0);
+        while (d > 0) buf[w++] = static_cast<wchar>(digits[--d]);
+    };
+    text(kAll);
+    number(all);
+    text(kTreated);
+    number(treated);
+    buf[w] = 0;
+}
+
+const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
+const wchar kTooLarge[] =
+    u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
+
+// Stand-in until the log lands: unreadable files are noted at WARN there.
+void WarnFile(const wchar* format, const Str& path) {
+    (void)format;
+    (void)path;
+}
+
+} // namespace
+
+void NormalizeLineBreaks(Str& text) {
+    if (text.GetLength() <= 0) return;
+    if (!text.IsWide()) text.ConvertTo(kCodePageUtf16);
+    wchar* s = text.GetWide();
+    const int n = text.GetLength();
+    int w = 0;
+    for (int r = 0; r < n; ++r) {
+        wchar c = s[r];
+        if (c == 0) break;
+        if (c == u'\r') {
+            c = u'\n';
+            if (r + 1 < n && s[r + 1] == u'\n') ++r;
+        }
+        s[w++] = c;
+    }
+    if (w > 0 && s[w - 1] != u'\n') {
+        if (w < n) {
+            s[w++] = u'\n';
+        } else {
+            text.SetLength(w + 1, true);
+            text.GetWide()[w++] = u'\n';
+        }
+    }
+    if (w != text.GetLength()) text.SetLength(w, true);
+}
+
+bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
+    if (start.GetLength() <= 0 || end.GetLength() <= 0) return false;
+    if (text.GetLength() <= 0) return piece.GetLength() > 0;
+    const Str startW = start.IsWide() ? Str() : Str(kCodePageUtf16, start);
+    const Str endW = end.IsWide() ? Str() : Str(kCodePageUtf16, end);
+    const Str& sm = start.IsWide() ? start : startW;
+    const Str& em = end.IsWide() ? end : endW;
+    const wchar* m1 = sm.GetWide();
+    const int l1 = sm.GetLength();
+    const wchar* m2 = em.GetWide();
+    const int l2 = em.GetLength();
+    if (l1 <= 0 || l2 <= 0) return false;
+
+    if (!text.IsWide()) text.ConvertTo(kCodePageUtf16);
+    wchar* s = text.GetWide();
+    const int n = text.GetLength();
+
+    // Removing a section joins what stood before it to what follows, so the
+    // next start marker is searched from the section's end in the original
+    // text. First find how much moves, then move it in one go.
+    int moved = 0;
+    for (int a = FindFolded(s, n, 0, m1, l1); a >= 0;) {
+        int b = FindFolded(s, n, a + l1, m2, l2);
+        if (b < 0) break;
+        int e = b + l2;
+        if (e < n && s[e] == u'\n') ++e;
+        moved += e - a;
+        a = FindFolded(s, n, e, m1, l1);
+    }
+    if (moved == 0) return piece.GetLength() > 0;
+
+    if (!piece.IsWide()) piece.ConvertTo(kCodePageUtf16);
+    const int base = piece.GetLength();
+    piece.SetLength(base + moved, true);
+    wchar* out = piece.GetWide() + base;
+    int w = 0;  // write position of what stays in text
+    int r = 0;  // read position
+    for (int a = FindFolded(s, n, 0, m1, l1); a >= 0;) {
+        int b = FindFolded(s, n, a + l1, m2, l2);
+        if (b < 0) break;
+        int e = b + l2;
+        if (e < n && s[e] == u'\n') ++e;
+        for (int i = r; i < a; ++i) s[w++] = s[i];
+        for (int i = a; i < e; ++i) *out++ = s[i];
+        r = e;
+        a = FindFolded(s, n, e, m1, l1);
+    }
+    for (int i = r; i < n; ++i) s[w++] = s[i];
+    text.SetLength(w, true);
+    return piece.GetLength() > 0;
+}
+
+FileCounter::FileCounter() : FileCounter(nullptr, nullptr) {}
+
+FileCounter::FileCounter(List<FileTypeDef*>* fileTypes, CountSink* sink)
+    : mAllFiles(0), mTreated(0), mFileTypes(fileTypes), mSink(sink), mReading(u"Reading...") {}
+
+void FileCounter::ResetRunCounters() {
+    mAllFiles = 0;
+    mTreated = 0;
+}
+
+FileTypeDef* FileCounter::FindFileType(const Str& path) const {
+    if (mFileTypes == nullptr) return nullptr;
+    const int count = mFileTypes->GetCount();
+    for (int i = 0; i < count; ++i) {
+        FileTypeDef* type = mFileTypes->GetAt(i);
+        if (type != nullptr && type->mChecked && type->Claims(path)) return type;
+    }
+    return nullptr;
+}
+
+// Stand-in until the file reader lands: every file reads as unreadable.
+int FileCounter::ReadText(Str& out, const Str& path, bool& tooLarge) {
+    (void)path;
+    tooLarge = false;
+    out.Clear();
+    return -1;
+}
+
+void FileCounter::SetStatus(const Str& text) {
+    if (mSink != nullptr) mSink->SetStatus(text);
+}
+
+void FileCounter::OnCountLines() {
+    if (mSink == nullptr) return;
+    wchar buf[64];
+    FormatRunCounts(buf, mAllFiles, mTreated);
+    mStatus.Assign(buf);
+    mSink->SetStatus(mStatus);
+}
+
+bool FileCounter::CountFile(const Str& path) {
+    FileTypeDef* type = FindFileType(path);
+    if (type != nullptr) {
+        ++mTreated;
+        ++type->mCounts.mFiles;
+        SetStatus(mReading);
+
+        const int kSlots = FileTypeDef::kInnerSlots;
+        Str text(kCodePageUtf16, 0);
+        Str pieces[kSlots];
+        bool cut[kSlots] = {};
+        // Everything that needs memory happens before anything is counted, so
+        // a file too large to hold adds nothing anywhere but its row.
+        auto unreadable = [&]() {
+            text.Clear();
+            for (int k = 0; k < kSlots; ++k) {
+                pieces[k].Clear();
+                cut[k] = false;
+            }
+        };
+        try {
+            bool tooLarge = false;
+            if (ReadText(text, path, tooLarge) < 0) {
+                text.Clear();
+                if (tooLarge) WarnFile(kTooLarge, path);
+                else WarnFile(kUnreadable, path);
+            }
+            NormalizeLineBreaks(text);
+            for (int k = 0; k < kSlots; ++k) {
+                if (!type->IsSlotActive(k) || type->mInnerLangs[k] == nullptr) continue;
+                pieces[k] = Str(kCodePageUtf16, 0);
+                cut[k] = CutInnerLanguage(text, pieces[k], type->mStartMarkers[k],
+                                          type->mEndMarkers[k]);
+            }
+        } catch (const std::bad_alloc&) {
+            unreadable();
+            WarnFile(kTooLarge, path);
+        } catch (const OutOfMemoryException&) {
+            unreadable();
+            WarnFile(kTooLarge, path);
+        }
+
+        LineCounts fileCounts;
+        for (int k = 0; k < kSlots; ++k) {
+            if (!cut[k]) continue;
+            LanguageDef* rules = type->mInnerLangs[k];
+            LanguageDef* target = type->mCountInto[k] ? rules : type->mLang;
+            if (target == nullptr) target = rules;
+            CountLines(pieces[k], *rules, *target, fileCounts, this);
+        }
+        if (type->mLang != nullptr) {
+            ++type->mLang->mCounts.mFiles;
+            CountLines(text, *type->mLang, *type->mLang, fileCounts, this);
+        }
+        fileCounts.SumAll();
+        type->mCounts.mAll += fileCounts.mAll;
+        type->mCounts.mCode += fileCounts.mCode;
+        type->mCounts.mBlank += fileCounts.mBlank;
+        type->mCounts.mComment += fileCounts.mComment;
+        if (mSink != nullptr) mSink->WriteFileRow(path, fileCounts, *type);
+    }
+    ++mAllFiles;
+    return true;
+}
+
+} // namespace kq

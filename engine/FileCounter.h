@@ -1,0 +1,86 @@
+#ifndef KQ_ENGINE_FILECOUNTER_H
+#define KQ_ENGINE_FILECOUNTER_H
+
+#include "core/List.h"
+#include "core/Object.h"
+#include "core/Str.h"
+#include "engine/CountLines.h"
+#include "engine/FileTypeDef.h"
+#include "engine/LanguageDef.h"
+#include "engine/LineCounts.h"
+
+#include <cstdint>
+
+namespace kq {
+
+// What per-file counting needs from the counting run: its progress display's
+// status line and the report row of each counted file. Both do nothing by
+// default, so a counter can run without windows or reports.
+class CountSink {
+public:
+    virtual ~CountSink() {}
+    // "Reading..." before each claimed file, "All Files:%d, Treated:%d" before
+    // each text is classified.
+    virtual void SetStatus(const Str& text) {}
+    // The file's row: built from the main template and written to the reports.
+    virtual void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {}
+};
+
+// Counts one file at a time for the counting run: picks the file type, reads
+// and normalises the text, cuts out and counts the inner languages, counts the
+// rest under the main language and raises the file's, the type's, the
+// languages' and the run's counters. The file types (and the languages they
+// point to) belong to the rule set.
+class FileCounter : public Object, private LineProgress {
+public:
+    FileCounter();
+    explicit FileCounter(List<FileTypeDef*>* fileTypes, CountSink* sink = nullptr);
+
+    void SetFileTypes(List<FileTypeDef*>* fileTypes) { mFileTypes = fileTypes; }
+    void SetSink(CountSink* sink) { mSink = sink; }
+    // Sets the run's two counters to 0.
+    void ResetRunCounters();
+
+    // Counts the file at path when a checked file type claims it; every file
+    // raises mAllFiles. Always true: an unreadable file counts 0 lines and
+    // still gets its row.
+    bool CountFile(const Str& path);
+
+    // The first checked type whose extension ends path, or null.
+    FileTypeDef* FindFileType(const Str& path) const;
+
+    int32_t mAllFiles;  // files met by the walk, claimed or not
+    int32_t mTreated;   // files claimed by a checked type and counted
+
+protected:
+    // Reads the whole file into the wide text out; a negative result means it
+    // could not be read, and tooLarge that it could not be held in memory.
+    // Tests replace it to serve files from memory.
+    virtual int ReadText(Str& out, const Str& path, bool& tooLarge);
+
+private:
+    void OnCountLines() override;
+    void SetStatus(const Str& text);
+
+    List<FileTypeDef*>* mFileTypes;
+    CountSink* mSink;
+    Str mReading;
+    Str mStatus;
+};
+
+// Turns "\r\n" and lone "\r" into "\n", ends the text at its first zero unit
+// and, when the text is not empty and its last line has no line feed, adds
+// one, so that the classifier counts that line too. Works in place; makes
+// the text wide.
+void NormalizeLineBreaks(Str& text);
+
+// Moves every section of text that runs from a start marker to its end marker
+// (and the line feed right after the end marker, if any) to the end of piece,
+// in text order. Markers match anywhere, ASCII letters without case. An
+// unterminated start marker and everything after it stay in text. True when
+// piece is not empty afterwards.
+bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end);
+
+} // namespace kq
+
+#endif

@@ -1,0 +1,489 @@
+#include "platform/File.h"
+#include "platform/FileWin32.h"
+
+#include <vector>
+
+#ifndef IO_REPARSE_TAG_MOUNT_POINT
+#define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003L
+#endif
+#ifndef IO_REPARSE_TAG_SYMLINK
+#define IO_REPARSE_TAG_SYMLINK 0xA000000CL
+#endif
+#ifndef SYMBOLIC_LINK_FLAG_DIRECTORY
+#define SYMBOLIC_LINK_FLAG_DIRECTORY 0x1
+#endif
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
+
+namespace kq {
+namespace platform {
+
+namespace win32 {
+
+FileError ErrorOf(DWORD error) {
+    switch (error) {
+    case ERROR_SUCCESS:
+        return kFileOk;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NO_MORE_FILES:
+        return kFileNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return kFileAccessDenied;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return kFilePathUnreachable;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return kFileNoMemory;
+    default:
+        return kFileFailed;
+    }
+}
+
+std::u16string FromAnsi(const char* text, int count) {
+    std::u16string out;
+    if (!text || count == 0) return out;
+    int n = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
+    if (n <= 0) return out;
+    std::vector<wchar_t> buffer(n);
+    MultiByteToWideChar(CP_ACP, 0, text, count, buffer.data(), n);
+    if (count < 0) --n; // the terminator came along
+    out.assign(U(buffer.data()), size_t(n));
+    return out;
+}
+
+bool ToAnsi(const wchar* text, std::string& out) {
+    out.clear();
+    if (!text) return false;
+    if (!*text) return true;
+    // UTF-8 as the ANSI code page holds every character and takes no flags.
+    bool utf8 = GetACP() == CP_UTF8;
+    DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL substituted = FALSE;
+    BOOL* used = utf8 ? nullptr : &substituted;
+    int n = WideCharToMultiByte(CP_ACP, flags, W(text), -1, nullptr, 0, nullptr, used);
+    if (n <= 0) return false;
+    std::vector<char> buffer(n);
+    WideCharToMultiByte(CP_ACP, flags, W(text), -1, buffer.data(), n, nullptr, used);
+    out.assign(buffer.data(), size_t(n - 1));
+    return !substituted;
+}
+
+#ifdef KQ_NARROW_BUILD
+
+bool ToSystemPath(const wchar* path, std::string& out, FileError& error) {
+    error = kFileOk;
+    if (!path || !*path) {
+        error = kFileNotFound;
+        return false;
+    }
+    if (!ToAnsi(path, out) || out.size() >= MAX_PATH) {
+        error = kFilePathUnreachable;
+        return false;
+    }
+    return true;
+}
+
+#else
+
+bool ToSystemPath(const wchar* path, std::wstring& out, FileError& error) {
+    error = kFileOk;
+    if (!path || !*path) {
+        error = kFileNotFound;
+        return false;
+    }
+    out.assign(W(path));
+    if (out.size() < MAX_PATH - 12 || out.compare(0, 4, L"\\\\?\\") == 0) return true;
+    DWORD n = GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
+    if (n == 0) {
+        error = ErrorOf(GetLastError());
+        return false;
+    }
+    std::vector<wchar_t> full(n + 1);
+    n = GetFullPathNameW(out.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) {
+        error = kFileFailed;
+        return false;
+    }
+    std::wstring f(full.data(), n);
+    if (f.compare(0, 2, L"\\\\") == 0) out = L"\\\\?\\UNC\\" + f.substr(2);
+    else out = L"\\\\?\\" + f;
+    return true;
+}
+
+#endif
+
+} // namespace win32
+
+using namespace win32;
+
+#ifdef KQ_NARROW_BUILD
+typedef std::string SysPath;
+#define KQ_API(name) name##A
+#else
+typedef std::wstring SysPath;
+#define KQ_API(name) name##W
+#endif
+
+namespace {
+
+HANDLE H(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+bool IsLinkTag(DWORD attributes, DWORD tag) {
+    // Only links lead elsewhere; other reparse points (cloud files, dedup) are
+    // ordinary files and folders. Wine shows a POSIX symbolic link as a
+    // reparse point without a tag.
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == 0);
+}
+
+bool HasWildcard(const wchar* path) {
+    const wchar* p = path;
+    if (p[0] == u'\\' && p[1] == u'\\' && p[2] == u'?' && p[3] == u'\\') p += 4;
+    for (; *p; ++p)
+        if (*p == u'*' || *p == u'?') return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- File
+
+File::File() : mHandle(-1), mError(kFileOk), mSystemError(0) {}
+
+File::~File() { Close(); }
+
+bool File::Fail(int systemError) {
+    mSystemError = systemError;
+    mError = ErrorOf(DWORD(systemError));
+    if (mError == kFileOk) mError = kFileFailed;
+    return false;
+}
+
+bool File::Open(const wchar* path, unsigned flags) {
+    Close();
+    mError = kFileOk;
+    mSystemError = 0;
+    SysPath p;
+    if (!ToSystemPath(path, p, mError)) return false;
+    DWORD access = ((flags & kFileRead) ? GENERIC_READ : 0) | ((flags & kFileWrite) ? GENERIC_WRITE : 0);
+    DWORD share = ((flags & kFileShareRead) ? FILE_SHARE_READ : 0) | ((flags & kFileShareWrite) ? FILE_SHARE_WRITE : 0);
+    bool create = flags & kFileCreate, truncate = (flags & kFileTruncate) && (flags & kFileWrite);
+    DWORD disposition = create ? (truncate ? CREATE_ALWAYS : OPEN_ALWAYS) : (truncate ? TRUNCATE_EXISTING : OPEN_EXISTING);
+    HANDLE h = KQ_API(CreateFile)(p.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Fail(int(GetLastError()));
+    mHandle = reinterpret_cast<intptr_t>(h);
+    return true;
+}
+
+bool File::Close() {
+    if (mHandle == -1) return true;
+    BOOL ok = CloseHandle(H(mHandle));
+    mHandle = -1;
+    return ok || Fail(int(GetLastError()));
+}
+
+int64_t File::GetSize() {
+    LARGE_INTEGER size;
+    if (mHandle == -1) return Fail(ERROR_INVALID_HANDLE), -1;
+    if (!GetFileSizeEx(H(mHandle), &size)) return Fail(int(GetLastError())), -1;
+    return size.QuadPart;
+}
+
+int64_t File::Seek(int64_t offset, SeekOrigin origin) {
+    LARGE_INTEGER to, at;
+    to.QuadPart = offset;
+    DWORD method = origin == kSeekBegin ? FILE_BEGIN : origin == kSeekCurrent ? FILE_CURRENT : FILE_END;
+    if (!SetFilePointerEx(H(mHandle), to, &at, method)) return Fail(int(GetLastError())), -1;
+    return at.QuadPart;
+}
+
+int64_t File::Read(void* buffer, int64_t count) {
+    char* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        DWORD chunk = DWORD(count - done > (1 << 30) ? (1 << 30) : count - done), got = 0;
+        if (!ReadFile(H(mHandle), out + done, chunk, &got, nullptr)) return Fail(int(GetLastError())), -1;
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+bool File::Write(const void* data, int64_t count) {
+    const char* in = static_cast<const char*>(data);
+    int64_t done = 0;
+    while (done < count) {
+        DWORD chunk = DWORD(count - done > (1 << 30) ? (1 << 30) : count - done), put = 0;
+        if (!WriteFile(H(mHandle), in + done, chunk, &put, nullptr)) return Fail(int(GetLastError()));
+        if (put == 0) return Fail(ERROR_WRITE_FAULT);
+        done += put;
+    }
+    return true;
+}
+
+bool File::Flush() { return FlushFileBuffers(H(mHandle)) || Fail(int(GetLastError())); }
+
+bool File::Truncate() { return SetEndOfFile(H(mHandle)) || Fail(int(GetLastError())); }
+
+// ---------------------------------------------------------------- paths
+
+bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
+    info = FileInfo();
+    FileError e = kFileOk;
+    SysPath p;
+    WIN32_FIND_DATAW data;
+    if (ToSystemPath(path, p, e)) {
+#ifdef KQ_NARROW_BUILD
+        // As in FindFiles: the W form, once the path is known to be reachable.
+        std::wstring w(W(path));
+#else
+        const std::wstring& w = p;
+#endif
+        // FindFirstFile also tells the reparse tag; a path with wildcards is
+        // not a path of one file.
+        if (HasWildcard(path)) {
+            e = kFileNotFound;
+        } else {
+            HANDLE h = FindFirstFileW(w.c_str(), &data);
+            if (h == INVALID_HANDLE_VALUE) {
+                e = ErrorOf(GetLastError());
+                if (e == kFileOk) e = kFileNotFound;
+            } else {
+                FindClose(h);
+                info.isDirectory = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+                info.isLink = IsLinkTag(data.dwFileAttributes, data.dwReserved0);
+                info.size = info.isDirectory ? 0 : (uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+                info.lastWrite = int64_t(uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                                         data.ftLastWriteTime.dwLowDateTime);
+                if (info.isLink && !info.isDirectory) {
+                    // A file link: describe what it points to.
+                    HANDLE f = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                    BY_HANDLE_FILE_INFORMATION bh;
+                    if (f != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f, &bh)) {
+                        info.size = uint64_t(bh.nFileSizeHigh) << 32 | bh.nFileSizeLow;
+                        info.lastWrite = int64_t(uint64_t(bh.ftLastWriteTime.dwHighDateTime) << 32 |
+                                                 bh.ftLastWriteTime.dwLowDateTime);
+                    }
+                    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+                }
+            }
+        }
+    }
+    if (error) *error = e;
+    return e == kFileOk;
+}
+
+bool CanAccess(const wchar* path) {
+    SysPath p;
+    FileError e;
+    return ToSystemPath(path, p, e) && KQ_API(GetFileAttributes)(p.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CopyFileTo(const wchar* from, const wchar* to, bool replace) {
+    SysPath f, t;
+    FileError e;
+    return ToSystemPath(from, f, e) && ToSystemPath(to, t, e) && KQ_API(CopyFile)(f.c_str(), t.c_str(), !replace);
+}
+
+bool RemoveFile(const wchar* path) {
+    SysPath p;
+    FileError e;
+    return ToSystemPath(path, p, e) && KQ_API(DeleteFile)(p.c_str());
+}
+
+bool RenameFile(const wchar* from, const wchar* to, bool replace) {
+    SysPath f, t;
+    FileError e;
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return ToSystemPath(from, f, e) && ToSystemPath(to, t, e) && KQ_API(MoveFileEx)(f.c_str(), t.c_str(), flags);
+}
+
+bool MakeDirectory(const wchar* path) {
+    SysPath p;
+    FileError e;
+    return ToSystemPath(path, p, e) && KQ_API(CreateDirectory)(p.c_str(), nullptr);
+}
+
+bool RemoveFolder(const wchar* path) {
+    SysPath p;
+    FileError e;
+    return ToSystemPath(path, p, e) && KQ_API(RemoveDirectory)(p.c_str());
+}
+
+// ---------------------------------------------------------------- FindFiles
+
+namespace {
+
+// The narrow build lists through the W functions too: the A forms would give
+// "best fit" names, which can be another file's name. A name that the ANSI
+// code page cannot hold comes out with "?" and so can never be opened.
+struct FindState {
+    HANDLE handle;
+    WIN32_FIND_DATAW data;
+};
+
+} // namespace
+
+FindFiles::FindFiles() : mState(nullptr), mIsDirectory(false), mIsLink(false), mError(kFileOk) {}
+
+FindFiles::~FindFiles() { Close(); }
+
+void FindFiles::Close() {
+    FindState* state = static_cast<FindState*>(mState);
+    if (state) {
+        FindClose(state->handle);
+        delete state;
+    }
+    mState = nullptr;
+    mName.clear();
+}
+
+bool FindFiles::First(const wchar* pattern) {
+    Close();
+    SysPath p;
+    if (!ToSystemPath(pattern, p, mError)) return false;
+    FindState* state = new FindState();
+#ifdef KQ_NARROW_BUILD
+    state->handle = FindFirstFileW(W(pattern), &state->data);
+#else
+    state->handle = FindFirstFileW(p.c_str(), &state->data);
+#endif
+    if (state->handle == INVALID_HANDLE_VALUE) {
+        mError = ErrorOf(GetLastError());
+        if (mError == kFileOk) mError = kFileNotFound;
+        delete state;
+        return false;
+    }
+    mState = state;
+    return Load();
+}
+
+bool FindFiles::Next() {
+    FindState* state = static_cast<FindState*>(mState);
+    if (!state) return false;
+    if (!FindNextFileW(state->handle, &state->data)) {
+        Close();
+        return false;
+    }
+    return Load();
+}
+
+bool FindFiles::Load() {
+    FindState* state = static_cast<FindState*>(mState);
+    const WIN32_FIND_DATAW& d = state->data;
+#ifdef KQ_NARROW_BUILD
+    std::string ansi;
+    ToAnsi(U(d.cFileName), ansi);
+    mName = FromAnsi(ansi.c_str());
+#else
+    mName.assign(U(d.cFileName));
+#endif
+    mIsDirectory = d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    mIsLink = IsLinkTag(d.dwFileAttributes, d.dwReserved0);
+    return true;
+}
+
+// ---------------------------------------------------------------- program, scratch
+
+std::u16string GetProgramPath() {
+    for (DWORD size = MAX_PATH;; size *= 2) {
+#ifdef KQ_NARROW_BUILD
+        std::vector<char> buffer(size);
+        DWORD n = GetModuleFileNameA(nullptr, buffer.data(), size);
+        if (n == 0) return std::u16string();
+        if (n < size) return FromAnsi(buffer.data(), int(n));
+#else
+        std::vector<wchar_t> buffer(size);
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), size);
+        if (n == 0) return std::u16string();
+        if (n < size) return std::u16string(U(buffer.data()), n);
+#endif
+        if (size > 32768) return std::u16string();
+    }
+}
+
+std::u16string MakeTempFolder(const wchar* prefix) {
+    wchar_t base[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, base);
+    if (n == 0 || n > MAX_PATH) return std::u16string();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        wchar_t name[64];
+        wsprintfW(name, L"%08lx%04x", GetTickCount() ^ GetCurrentProcessId(), (++counter) & 0xFFFF);
+        std::u16string path = U(base);
+        path += prefix ? prefix : u"kq";
+        path += U(name);
+        if (CreateDirectoryW(W(path.c_str()), nullptr)) return path + u'\\';
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::u16string();
+    }
+    return std::u16string();
+}
+
+namespace {
+
+bool RemoveTreeW(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // The link itself goes; what it points to stays.
+        return RemoveDirectoryW(path.c_str()) || DeleteFileW(path.c_str());
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        return DeleteFileW(path.c_str());
+    }
+    bool ok = true;
+    WIN32_FIND_DATAW d;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &d);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!wcscmp(d.cFileName, L".") || !wcscmp(d.cFileName, L"..")) continue;
+            ok = RemoveTreeW(path + L"\\" + d.cFileName) && ok;
+        } while (FindNextFileW(h, &d));
+        FindClose(h);
+    }
+    return RemoveDirectoryW(path.c_str()) && ok;
+}
+
+} // namespace
+
+bool RemoveTree(const wchar* path) {
+    if (!path || !*path) return false;
+    std::u16string p = path;
+    while (p.size() > 3 && (p.back() == u'\\' || p.back() == u'/')) p.pop_back();
+    std::wstring w(W(p.c_str()));
+    if (w.size() >= MAX_PATH - 12 && w.compare(0, 4, L"\\\\?\\") != 0) {
+        wchar_t full[32768];
+        DWORD n = GetFullPathNameW(w.c_str(), 32768, full, nullptr);
+        if (n == 0 || n >= 32768) return false;
+        w = std::wstring(L"\\\\?\\") + full;
+    }
+    return RemoveTreeW(w);
+}
+
+bool MakeFolderLink(const wchar* target, const wchar* link) {
+    typedef BOOLEAN(WINAPI * CreateLink)(LPCWSTR, LPCWSTR, DWORD);
+    CreateLink create = reinterpret_cast<CreateLink>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+    if (!create) return false;
+    std::u16string l = link;
+    while (l.size() > 3 && (l.back() == u'\\' || l.back() == u'/')) l.pop_back();
+    if (!create(W(l.c_str()), W(target), SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+        !create(W(l.c_str()), W(target), SYMBOLIC_LINK_FLAG_DIRECTORY))
+        return false;
+    // Some systems answer success without making anything.
+    DWORD attributes = GetFileAttributesW(W(l.c_str()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+} // namespace platform
+} // namespace kq

@@ -1,0 +1,259 @@
+#include "report/RowTemplate.h"
+
+#include "engine/FileTypeDef.h"
+#include "engine/LanguageDef.h"
+#include "engine/LineCounts.h"
+#include "report/TemplateDef.h"
+
+#include <cstdio>
+#include <string>
+
+namespace kq {
+
+namespace {
+
+// The placeholders in the order the values are listed everywhere.
+enum Placeholder {
+    kFullPath, kPathName, kFileName, kLangName, kExtName, kGroupName, kInfo,
+    kAllFile, kAllLine, kCodeLine, kBlankLine, kComtLine, kComtPa, kCodePa,
+    kFileSize, kFileDate, kPlaceholderCount
+};
+
+const char16_t* const kPlaceholders[kPlaceholderCount] = {
+    u"[PATH_FILE_NAME]", u"[PATH_NAME]", u"[FILE_NAME]", u"[LANG_NAME]",
+    u"[EXT_NAME]", u"[GROUP_NAME]", u"[INFO]", u"[ALL_FILE]", u"[ALL_LINE]",
+    u"[CODE_LINE]", u"[BLANK_LINE]", u"[COMT_LINE]", u"[COMT_PA]", u"[CODE_PA]",
+    u"[FILE_SIZE]", u"[FILE_DATA]",
+};
+
+typedef std::u16string Text;
+
+Text FromAscii(const char* s) {
+    Text t;
+    for (; *s; ++s) t.push_back(static_cast<char16_t>(static_cast<unsigned char>(*s)));
+    return t;
+}
+
+Text FromStr(const Str& s) {
+    if (s.IsNull() || s.GetLength() == 0) return Text();
+    Str wide(s);
+    wide.ConvertTo(kCodePageUtf16);
+    return Text(wide.GetWide(), wide.GetLength());
+}
+
+Str ToStr(const Text& t) {
+    Str s(kCodePageUtf16, 0);
+    s.Assign(t.c_str());
+    return s;
+}
+
+Text FormatInt(long long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", v);
+    return FromAscii(buf);
+}
+
+Text FormatDouble(const char* fmt, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return FromAscii(buf);
+}
+
+const Text kDash = u"-";
+
+// Path pieces as the file functions define them; stand-ins until those land.
+size_t LastSeparator(const Text& p) {
+    return p.find_last_of(u"\\/");
+}
+
+Text DirectoryPart(const Text& p) {
+    size_t s = LastSeparator(p);
+    return s == Text::npos ? p + u"\\" : p.substr(0, s + 1);
+}
+
+Text FileNamePart(const Text& p) {
+    size_t s = LastSeparator(p);
+    return s == Text::npos ? p : p.substr(s + 1);
+}
+
+Text ExtensionPart(const Text& p) {
+    size_t dot = p.rfind(u'.');
+    size_t s = LastSeparator(p);
+    if (dot == Text::npos || (s != Text::npos && dot < s)) return Text();
+    return p.substr(dot + 1);
+}
+
+// One decimal and a percent sign; a table without lines has no share.
+Text FormatPercent(int part, int total) {
+    if (total <= 0) return kDash;
+    return FormatDouble("%.1f%%", static_cast<double>(part) * 100.0 / total);
+}
+
+// Kilo is 1024 bytes, mega 1,024,000: the sizes users compare across reports.
+Text FormatFileSize(uint32_t size) {
+    if (size < 1024u) return FormatInt(size);
+    if (size < 1024000u) return FormatDouble("%.3fKB", size / 1024.0);
+    return FormatDouble("%.3fMB", size / 1024000.0);
+}
+
+Text FormatFileDate(const FileStamp& st) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d  %02d:%02d",
+                  st.mYear, st.mMonth, st.mDay, st.mHour, st.mMinute);
+    return FromAscii(buf);
+}
+
+Text OrDash(const Str& s) {
+    Text t = FromStr(s);
+    return t.empty() ? kDash : t;
+}
+
+bool Contains(const Str& body, Placeholder p) {
+    return body.IndexOf(kPlaceholders[p], false) >= 0;
+}
+
+// Replaces every placeholder of the body by its value in one pass. Values are
+// never scanned again, so a file or folder whose name happens to contain a
+// placeholder's text is shown as it is named.
+Str Expand(const Str& body, const Text (&values)[kPlaceholderCount]) {
+    Text out;
+    const char16_t* p = body.GetLength() > 0 ? body.GetWide() : u"";
+    const int n = body.GetLength();
+    out.reserve(n + 64);
+    for (int i = 0; i < n;) {
+        if (p[i] == u'[') {
+            int k = 0;
+            for (; k < kPlaceholderCount; ++k) {
+                const Text name = kPlaceholders[k];
+                if (name.size() <= static_cast<size_t>(n - i) &&
+                    name.compare(0, name.size(), p + i, name.size()) == 0)
+                    break;
+            }
+            if (k < kPlaceholderCount) {
+                out += values[k];
+                i += static_cast<int>(Text(kPlaceholders[k]).size());
+                continue;
+            }
+        }
+        out.push_back(p[i]);
+        ++i;
+    }
+    return ToStr(out);
+}
+
+void SetCounts(Text (&v)[kPlaceholderCount], const LineCounts& c) {
+    v[kAllLine] = FormatInt(c.mAll);
+    v[kCodeLine] = FormatInt(c.mCode);
+    v[kBlankLine] = FormatInt(c.mBlank);
+    v[kComtLine] = FormatInt(c.mComment);
+    v[kComtPa] = FormatPercent(c.mComment, c.mAll);
+    v[kCodePa] = FormatPercent(c.mCode, c.mAll);
+}
+
+} // namespace
+
+SummaryTexts SummaryTexts::ForGroup(const Str& group, const Str& firstLanguageInfo) {
+    SummaryTexts t;
+    t.mGroup = group;
+    t.mInfo = firstLanguageInfo;
+    return t;
+}
+
+SummaryTexts SummaryTexts::ForLanguage(const LanguageDef& lang) {
+    SummaryTexts t;
+    t.mLangName = lang.mName;
+    t.mGroup = lang.mGroup;
+    t.mInfo = lang.mInfo;
+    return t;
+}
+
+SummaryTexts SummaryTexts::ForFileType(const FileTypeDef& type) {
+    SummaryTexts t;
+    t.mExt = type.mExt;
+    t.mInfo = type.mInfo;
+    return t;
+}
+
+RowTemplate::RowTemplate()
+    : mBody(kCodePageUtf16, 0), mHasFullPath(false), mHasPathName(false), mHasFileName(false),
+      mHasExtName(false), mHasFileSize(false), mHasFileDate(false), mLookup(&LookUpFileStamp) {}
+
+void RowTemplate::PrepareRowTemplate(const TemplateDef& tmpl) {
+    mBody = tmpl.mBody;
+    mBody.ConvertTo(kCodePageUtf16);
+    mHasFullPath = Contains(mBody, kFullPath);
+    mHasPathName = Contains(mBody, kPathName);
+    mHasFileName = Contains(mBody, kFileName);
+    mHasExtName = Contains(mBody, kExtName);
+    mHasFileSize = Contains(mBody, kFileSize);
+    mHasFileDate = Contains(mBody, kFileDate);
+}
+
+void RowTemplate::SetFileStampLookup(FileStampLookup lookup) {
+    mLookup = lookup ? lookup : &LookUpFileStamp;
+}
+
+Str RowTemplate::ExpandFileRow(const Str& path, const LineCounts& counts,
+                               const FileTypeDef& type) const {
+    Text v[kPlaceholderCount];
+    if (mHasFullPath) v[kFullPath] = FromStr(path);
+    if (mHasPathName) v[kPathName] = DirectoryPart(FromStr(path));
+    if (mHasFileName) v[kFileName] = FileNamePart(FromStr(path));
+    if (mHasExtName) v[kExtName] = ExtensionPart(FromStr(path));
+    if (const LanguageDef* lang = type.mLang) {
+        v[kLangName] = FromStr(lang->mName);
+        v[kGroupName] = FromStr(lang->mGroup);
+        v[kInfo] = OrDash(lang->mInfo);
+    } else {
+        // A type whose language was not resolved still gets a readable row.
+        v[kLangName] = FromStr(type.mLangName);
+        v[kInfo] = kDash;
+    }
+    v[kAllFile].push_back(u'1');
+    SetCounts(v, counts);
+    if (mHasFileSize || mHasFileDate) {
+        FileStamp st = FileStamp();
+        if (mLookup(path, st)) {
+            v[kFileSize] = FormatFileSize(st.mSize);
+            v[kFileDate] = FormatFileDate(st);
+        } else {
+            v[kFileSize] = kDash;
+            v[kFileDate] = kDash;
+        }
+    }
+    return Expand(mBody, v);
+}
+
+Str RowTemplate::ExpandSummaryRow(SummaryKind kind, const LineCounts& counts,
+                                  const SummaryTexts& texts) const {
+    Text v[kPlaceholderCount];
+    for (Text& t : v) t = kDash;
+    switch (kind) {
+    case kSummaryByGroup:
+        v[kGroupName] = FromStr(texts.mGroup);
+        v[kInfo] = OrDash(texts.mInfo);
+        break;
+    case kSummaryByLanguage:
+        v[kLangName] = FromStr(texts.mLangName);
+        v[kGroupName] = FromStr(texts.mGroup);
+        v[kInfo] = OrDash(texts.mInfo);
+        break;
+    case kSummaryByExtension:
+        v[kExtName] = FromStr(texts.mExt);
+        v[kInfo] = OrDash(texts.mInfo);
+        break;
+    case kSummaryTotal:
+        break;
+    }
+    v[kAllFile] = FormatInt(counts.mFiles);
+    SetCounts(v, counts);
+    return Expand(mBody, v);
+}
+
+bool RowTemplate::LookUpFileStamp(const Str& path, FileStamp& out) {
+    (void)path;
+    out = FileStamp();
+    return false;  // stand-in until the platform's file facts land
+}
+
+} // namespace kq

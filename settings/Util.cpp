@@ -1,0 +1,412 @@
+#include "settings/Util.h"
+
+#include "core/Exception.h"
+#include "platform/CodePage.h"
+#include "platform/Resource.h"
+#include "shell/Log.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace kq {
+
+using namespace platform;
+
+namespace {
+
+// Larger texts cannot be held: their UTF-16 form would pass the 2 GB a
+// string can address, and a 32-bit program cannot hold them anyway.
+const int64_t kMaxTextBytes = int64_t(1) << 30;
+
+bool IsSeparator(int c) { return c == '\\' || c == '/'; }
+
+// The path as UTF-16 for the platform layer. A null or empty path, or one
+// with a zero unit inside (which the system would cut short there, naming
+// another file), is refused.
+bool ToPath(const Str& path, std::u16string& out) {
+    out.clear();
+    if (path.IsNull() || path.GetLength() == 0) return false;
+    if (path.IsWide()) {
+        out.assign(path.GetWide(), size_t(path.GetLength()));
+    } else {
+        Str wide(kCodePageUtf16, path);
+        out.assign(wide.GetWide(), size_t(wide.GetLength()));
+    }
+    return !out.empty() && out.find(u'\0') == std::u16string::npos;
+}
+
+// Runs a path-part function on the UTF-16 form: in a multi-byte code page a
+// "\\" byte can be the second half of a character.
+template <class F>
+Str OnWide(const Str& path, F f) {
+    if (path.IsNull()) return Str();
+    if (path.IsWide()) return f(path);
+    Str result = f(Str(kCodePageUtf16, path));
+    if (result.IsNull()) return result;
+    return Str(path.GetCodePage(), result);
+}
+
+int LastSeparator(const Str& wide) {
+    for (int i = wide.GetLength() - 1; i >= 0; --i)
+        if (IsSeparator(wide.GetAt(i))) return i;
+    return -1;
+}
+
+// Which code page a mark at the start selects, and its length (0: no mark).
+int MarkOf(const unsigned char* b, int64_t size, int& markLength) {
+    markLength = 0;
+    if (size > 1 && b[0] == 0xFF && b[1] == 0xFE) return markLength = 2, kCodePageUtf16;
+    if (size > 1 && b[0] == 0xFE && b[1] == 0xFF) return markLength = 2, kCodePageUtf16BE;
+    if (size > 2 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return markLength = 3, kCodePageUtf8;
+    return -1;
+}
+
+bool Is8Bit(int codePage) { return codePage != kCodePageUtf16 && codePage != kCodePageUtf16BE; }
+
+// Puts bytes of a file or resource in code page `from` into `out`, in out's
+// own code page: unchanged when the pages agree, converted otherwise. Text
+// in an 8-bit page ends at its first zero byte.
+bool PutText(Str& out, const char* bytes, int64_t count, int from) {
+    int to = out.GetCodePage();
+    if (Is8Bit(from)) {
+        const void* zero = std::memchr(bytes, 0, size_t(count));
+        if (zero) count = static_cast<const char*>(zero) - bytes;
+    }
+    if (to == from) {
+        if (to == kCodePageUtf16) {
+            out.SetLength(int(count / 2), false);
+            std::memcpy(out.GetWide(), bytes, size_t(count / 2) * 2);
+        } else {
+            out.SetLength(int(count), false);
+            std::memcpy(out.GetNarrow(), bytes, size_t(count));
+        }
+        return true;
+    }
+    std::u16string wide;
+    wide.reserve(size_t(from == kCodePageUtf16 || from == kCodePageUtf16BE ? count / 2 : count));
+    if (!Decode(from, bytes, int(count), wide)) return false;
+    if (to == kCodePageUtf16) {
+        out.SetLength(int(wide.size()), false);
+        std::memcpy(out.GetWide(), wide.data(), wide.size() * 2);
+        return true;
+    }
+    std::string narrow;
+    if (!Encode(to, wide.data(), int(wide.size()), narrow)) return false;
+    std::u16string().swap(wide);
+    out.SetLength(int(narrow.size()), false);
+    std::memcpy(out.GetNarrow(), narrow.data(), narrow.size());
+    return true;
+}
+
+// FileExists with the reason when it is false.
+bool Exists(const std::u16string& path, FileError& error) {
+    error = kFileNotFound;
+    if (path.empty() || IsSeparator(path.back())) return false;
+    FindFiles find;
+    if (!find.First(path.c_str())) {
+        error = find.GetError() == kFileOk ? kFileNotFound : find.GetError();
+        return false;
+    }
+    if (find.IsDirectory()) return false;
+    size_t cut = path.find_last_of(u"\\/");
+    Str last(kCodePageUtf16, path.c_str() + (cut == std::u16string::npos ? 0 : cut + 1));
+    if (!last.Equals(find.GetName(), true)) return false;
+    error = kFileOk;
+    return true;
+}
+
+int ReadFileText(Str& out, const std::u16string& path, int codePage, int maxBytes, FileError& error) {
+    if (!Exists(path, error)) return -1;
+    File file;
+    if (!file.Open(path.c_str(), kFileRead | kFileShareRead)) {
+        error = file.GetError();
+        return -1;
+    }
+    int64_t size = file.GetSize();
+    if (size < 0) {
+        error = file.GetError();
+        return -1;
+    }
+    int from = codePage;
+    if (size > 1) {
+        unsigned char head[3] = {0, 0, 0};
+        int64_t got = file.Read(head, size > 2 ? 3 : 2);
+        int markLength = 0;
+        int marked = got > 1 ? MarkOf(head, got, markLength) : -1;
+        if (marked >= 0) {
+            from = marked;
+            size -= markLength;
+        }
+        if (file.Seek(markLength, kSeekBegin) < 0) {
+            error = file.GetError();
+            return -1;
+        }
+    }
+    int64_t m = (maxBytes <= 0 || maxBytes > size) ? size : maxBytes;
+    if (m > kMaxTextBytes) {
+        error = kFileNoMemory;
+        return -1;
+    }
+    std::string bytes;
+    bytes.resize(size_t(m));
+    int64_t got = m > 0 ? file.Read(&bytes[0], m) : 0;
+    if (got < 0) {
+        error = file.GetError();
+        return -1;
+    }
+    if (!PutText(out, bytes.data(), got, from)) {
+        error = kFileFailed;
+        return -1;
+    }
+    error = kFileOk;
+    return int(got);
+}
+
+void AddResourceName(void* context, const wchar* name, int id) {
+    Map<Str, Str>& map = *static_cast<Map<Str, Str>*>(context);
+    if (name) map.Add(Str(name), Str());
+    else map.Add(Str::Formatted(u"#%d", id), Str(u"#"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- text files
+
+int Util::ReadTextFile(Str& out, const Str& path, int codePage, int maxBytes, FileError* error) {
+    FileError e = kFileNotFound;
+    int result = -1;
+    out.Clear();
+    std::u16string p;
+    try {
+        if (ToPath(path, p)) result = ReadFileText(out, p, codePage, maxBytes, e);
+    } catch (const OutOfMemoryException&) {
+        e = kFileNoMemory;
+        result = -1;
+    } catch (const std::bad_alloc&) {
+        e = kFileNoMemory;
+        result = -1;
+    }
+    if (result < 0) out.Clear();
+    if (error) *error = result < 0 ? e : kFileOk;
+    return result;
+}
+
+bool Util::WriteTextFile(const Str& text, const Str& path, bool append) {
+    std::u16string p;
+    if (!ToPath(path, p)) return false;
+    File file;
+    unsigned flags = kFileWrite | kFileCreate | kFileShareWrite | (append ? 0 : kFileTruncate);
+    if (!file.Open(p.c_str(), flags)) return false;
+    int64_t size = append ? file.Seek(0, kSeekEnd) : 0;
+    if (size < 0) return false;
+    bool ok = true;
+    int cp = text.GetCodePage();
+    if (size == 0) {
+        static const unsigned char kLE[] = {0xFF, 0xFE}, kBE[] = {0xFE, 0xFF}, kUtf8[] = {0xEF, 0xBB, 0xBF};
+        if (cp == kCodePageUtf16) ok = file.Write(kLE, 2);
+        else if (cp == kCodePageUtf16BE) ok = file.Write(kBE, 2);
+        else if (cp == kCodePageUtf8) ok = file.Write(kUtf8, 3);
+    }
+    if (ok && !text.IsNull() && text.GetLength() > 0) {
+        if (text.IsWide()) ok = file.Write(text.GetWide(), int64_t(text.GetLength()) * 2);
+        else ok = file.Write(text.GetNarrow(), text.GetLength());
+    }
+    ok = ok && file.Flush();
+    return file.Close() && ok;
+}
+
+bool Util::ReplaceTextFile(const Str& text, const Str& path) {
+    std::u16string p;
+    if (!ToPath(path, p)) return false;
+    std::u16string temp = p + u".tmp";
+    Str tempPath(kCodePageUtf16, temp.c_str());
+    if (!WriteTextFile(text, tempPath, false)) {
+        platform::RemoveFile(temp.c_str());
+        return false;
+    }
+    if (platform::RenameFile(temp.c_str(), p.c_str(), true)) return true;
+    platform::RemoveFile(temp.c_str());
+    return false;
+}
+
+// ---------------------------------------------------------------- files and folders
+
+bool Util::FileExists(const Str& path) {
+    std::u16string p;
+    FileError e;
+    return ToPath(path, p) && Exists(p, e);
+}
+
+bool Util::DirectoryExists(const Str& path) {
+    std::u16string p;
+    if (!ToPath(path, p)) return false;
+    if (!IsSeparator(p.back())) p += u'\\';
+    return CanAccess(p.c_str());
+}
+
+int Util::ListFiles(List<Str>& list, const Str& pattern, bool namesOnly, FileError* error) {
+    std::u16string p;
+    if (error) *error = kFileNotFound;
+    if (!ToPath(pattern, p)) return 0;
+    FindFiles find;
+    if (!find.First(p.c_str())) {
+        if (error) *error = find.GetError();
+        return 0;
+    }
+    if (error) *error = kFileOk;
+    Str folder = namesOnly ? Str() : GetParentPart(pattern);
+    int count = 0;
+    do {
+        const wchar* name = find.GetName();
+        if (find.IsDirectory() || !std::char_traits<wchar>::compare(name, u".", 2) ||
+            !std::char_traits<wchar>::compare(name, u"..", 3))
+            continue;
+        ++count;
+        if (namesOnly) list.Add(Str(name));
+        else list.Add(folder + name);
+    } while (find.Next());
+    return count;
+}
+
+int Util::ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly, FileError* error) {
+    std::u16string p;
+    if (error) *error = kFileNotFound;
+    if (!ToPath(pattern, p)) return 0;
+    FindFiles find;
+    if (!find.First(p.c_str())) {
+        if (error) *error = find.GetError();
+        return 0;
+    }
+    if (error) *error = kFileOk;
+    Str folder = namesOnly ? Str() : GetDirectoryPart(pattern);
+    int count = 0;
+    do {
+        const wchar* name = find.GetName();
+        if (!find.IsDirectory() || find.IsLink() || !std::char_traits<wchar>::compare(name, u".", 2) ||
+            !std::char_traits<wchar>::compare(name, u"..", 3))
+            continue;
+        ++count;
+        if (namesOnly) list.Add(Str(name));
+        else list.Add(folder + name + u"\\");
+    } while (find.Next());
+    return count;
+}
+
+bool Util::GetFileSizeAndTime(const Str& path, uint64_t& size, LocalTime& lastWrite) {
+    std::u16string p;
+    FileInfo info;
+    size = 0;
+    if (!ToPath(path, p) || !GetFileInfo(p.c_str(), info) || info.isDirectory) return false;
+    if (!FileTimeToLocal(info.lastWrite, lastWrite)) return false;
+    size = info.size;
+    return true;
+}
+
+bool Util::RemoveFile(const Str& path) {
+    std::u16string p;
+    return ToPath(path, p) && platform::RemoveFile(p.c_str());
+}
+
+bool Util::RenameFile(const Str& from, const Str& to, bool replace) {
+    std::u16string f, t;
+    return ToPath(from, f) && ToPath(to, t) && platform::RenameFile(f.c_str(), t.c_str(), replace);
+}
+
+bool Util::CopyFileTo(const Str& from, const Str& to, bool replace) {
+    std::u16string f, t;
+    return ToPath(from, f) && ToPath(to, t) && platform::CopyFileTo(f.c_str(), t.c_str(), replace);
+}
+
+// ---------------------------------------------------------------- resources
+
+int Util::readRes(Str& out, const Str& name, const Str& type, int codePage) {
+    out.Clear();
+    std::u16string n, t;
+    const unsigned char* data = nullptr;
+    uint32_t size = 0;
+    if (!ToPath(name, n) || !ToPath(type, t) || !FindProgramResource(n.c_str(), t.c_str(), data, size)) {
+        LogWarn(u"[Util::readRes]Could Not Locate Resource File[name:%s,type%s].", Str(kCodePageUtf16, name),
+                Str(kCodePageUtf16, type));
+        return -1;
+    }
+    if (size == 0) return 0;
+    int markLength = 0;
+    int from = MarkOf(data, size, markLength);
+    if (from < 0) from = codePage;
+    try {
+        if (!PutText(out, reinterpret_cast<const char*>(data) + markLength, int64_t(size) - markLength, from)) {
+            out.Clear();
+            return -1;
+        }
+    } catch (const OutOfMemoryException&) {
+        out.Clear();
+        return -1;
+    } catch (const std::bad_alloc&) {
+        out.Clear();
+        return -1;
+    }
+    return int(size) - markLength;
+}
+
+int Util::EnumResNames(Map<Str, Str>& map, const Str& type) {
+    std::u16string t;
+    if (ToPath(type, t)) EnumProgramResources(t.c_str(), AddResourceName, &map);
+    return map.GetCount();
+}
+
+// ---------------------------------------------------------------- paths
+
+Str Util::GetModulePath(bool folderOnly) {
+    std::u16string p = GetProgramPath();
+    if (p.empty()) return Str();
+    if (folderOnly) {
+        size_t cut = p.find_last_of(u"\\/");
+        if (cut != std::u16string::npos) p.resize(cut + 1);
+    }
+    return Str(p.c_str());
+}
+
+Str Util::MakeAbsolutePath(const Str& path) {
+    if (!path.IsNull() && path.GetLength() > 0 &&
+        (IsSeparator(path.GetAt(0)) || (path.GetLength() > 1 && path.GetAt(1) == ':')))
+        return path;
+    Str folder = GetModulePath(true);
+    if (path.IsNull()) return folder;
+    return folder + path;
+}
+
+Str Util::GetDirectoryPart(const Str& path) {
+    return OnWide(path, [](const Str& w) {
+        int at = LastSeparator(w);
+        if (at < 0) return w + u"\\";
+        return w.Substring(0, at + 1);
+    });
+}
+
+Str Util::GetParentPart(const Str& path) {
+    return OnWide(path, [](const Str& w) {
+        Str s(w);
+        int n = s.GetLength();
+        if (n > 0 && IsSeparator(s.GetAt(n - 1))) s.Remove(n - 1, n);
+        return GetDirectoryPart(s);
+    });
+}
+
+Str Util::GetFileNamePart(const Str& path) {
+    return OnWide(path, [](const Str& w) {
+        int at = LastSeparator(w);
+        return at < 0 ? w : w.Substring(at + 1);
+    });
+}
+
+Str Util::GetExtensionPart(const Str& path) {
+    return OnWide(path, [](const Str& w) {
+        int at = LastSeparator(w);
+        for (int i = w.GetLength() - 1; i > at; --i)
+            if (w.GetAt(i) == '.') return w.Substring(i + 1);
+        return Str(u"");
+    });
+}
+
+} // namespace kq

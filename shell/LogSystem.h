@@ -1,0 +1,30 @@
+#ifndef KQ_SHELL_LOGSYSTEM_H
+#define KQ_SHELL_LOGSYSTEM_H
+
+// The few system services of the log, one implementation per platform.
+
+#include "core/Types.h"
+
+#include <cstdint>
+
+namespace kq {
+namespace logsys {
+
+// The log lock. On Windows a manual-reset event that starts signalled;
+// waiting for it dispatches the thread's sent window messages, so a window
+// of another thread that the thread is talking to is never blocked by it.
+void* CreateLock();
+void DestroyLock(void* lock);
+void TakeLock(void* lock);
+void ReleaseLock(void* lock);
+
+// Identifies the calling thread.
+uintptr_t CurrentThread();
+
+// A message box where there is a screen (standard error elsewhere).
+void ShowMessage(const wchar* text, const wchar* caption);
+
+} // namespace logsys
+} // namespace kq
+
+#endif

@@ -1,0 +1,63 @@
+#ifndef KQ_TESTS_CLI_CLIPROCESS_H
+#define KQ_TESTS_CLI_CLIPROCESS_H
+
+// Runs the console counter the way a script would and collects what it
+// printed and its exit status.
+
+#include <string>
+#include <vector>
+
+namespace kqtest {
+
+struct CliResult {
+    int status = -1;
+    std::string out;  // standard output, as written
+    std::string err;  // standard error, as written
+};
+
+// A running counter, for tests that act while it counts.
+class CliProcess {
+public:
+    // Starts the counter with the arguments (UTF-8); its output goes to files
+    // in `scratch`, a folder that must exist.
+    CliProcess(const std::vector<std::string>& args, const std::string& scratch);
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    bool Started() const { return mStarted; }
+    // What the counter wrote to standard error so far.
+    std::string ErrSoFar() const;
+    // Asks it to stop as Ctrl+C would (SIGINT).
+    void Interrupt();
+    // Waits for the end.
+    CliResult Wait();
+
+private:
+    std::string mOutPath;
+    std::string mErrPath;
+    bool mStarted;
+    long long mPid;
+    void* mHandle;
+};
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+
+// The whole file as bytes ("" when it cannot be read).
+std::string ReadBytes(const std::string& path);
+bool WriteBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// A new empty folder for one test (ends with the system's separator), and
+// its removal.
+std::string MakeScratchFolder(const char* name);
+void RemoveFolder(const std::string& path);
+// The system's separator.
+char Separator();
+
+// Sets the file's last-write time to the given local time.
+bool SetLocalFileTime(const std::string& path, int year, int month, int day, int hour, int minute);
+
+} // namespace kqtest
+
+#endif

@@ -1,0 +1,55 @@
+// The console counter's command line: what is bad usage, and --help.
+#include "tests/cli/CliProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kqtest::CliResult;
+using kqtest::RunCli;
+
+class CliUsage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mScratch = kqtest::MakeScratchFolder("usage");
+        ASSERT_FALSE(mScratch.empty());
+    }
+    void TearDown() override { kqtest::RemoveFolder(mScratch); }
+    std::string mScratch;
+};
+
+TEST_F(CliUsage, HelpDocumentsEveryOptionAndTheExitStatus) {
+    CliResult r = RunCli({"--help"}, mScratch);
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"--html FILE", "--csv FILE", "--config FILE", "--lang NAME", "--quiet", "--help",
+                             "Exit status", "130", "Ctrl+C", "Example"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;  // "" when only the usage is expected
+    };
+    const Case cases[] = {
+        {{}, "Usage: qvTarvikC"},
+        {{"--bogus", "dir"}, "unknown option '--bogus'"},
+        {{"-x", "dir"}, "unknown option '-x'"},
+        {{"dir", "--html"}, "option '--html' needs a value"},
+        {{"dir", "--csv"}, "option '--csv' needs a value"},
+        {{"dir", "--html", "a.html", "--config"}, "option '--config' needs a value"},
+        {{"dir", "--html", "a.html", "--config="}, "option '--config' needs a file"},
+        {{"dir", "--html", "a.html", "--lang="}, "option '--lang' needs a language name"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunCli(c.args, mScratch);
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << line << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << line;
+    }
+}
+
+} // namespace

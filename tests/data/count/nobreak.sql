@@ -1,0 +1,1 @@
+-- kq-expect: total=1 code=0 blank=0 comment=1

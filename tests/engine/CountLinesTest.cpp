@@ -1,0 +1,175 @@
+#include "engine/CountLines.h"
+
+#include <gtest/gtest.h>
+
+using kq::LanguageDef;
+using kq::LineCounts;
+using kq::Str;
+
+namespace {
+
+// Marker sets and switches the cases below run under.
+enum Rules {
+    kC,              // "//" line, "/*" ... "*/", double quotes
+    kCNoQuotes,      // the same markers, every switch off
+    kCSingleOnly,    // the same markers, single quotes only
+    kCVerbatim,      // the same markers, double quotes and verbatim strings
+    kVerbatimOnly,   // the same markers, verbatim strings only
+    kApostrophe,     // "'" line comment, switches off
+    kRem,            // "rem" line comment
+    kHtml,           // "<!--" ... "-->"
+    kDelphi,         // "//" line, "{" ... "}", "(*" ... "*)", double quotes
+};
+
+LanguageDef MakeRules(Rules r) {
+    LanguageDef lang;
+    switch (r) {
+    case kC:
+    case kCNoQuotes:
+    case kCSingleOnly:
+    case kCVerbatim:
+    case kVerbatimOnly:
+        lang.SetMarkers(0, Str(u"//"), Str(u""));
+        lang.SetMarkers(1, Str(u"/*"), Str(u"*/"));
+        lang.mDoubleQuoteValid = r == kC || r == kCVerbatim;
+        lang.mSingleQuoteValid = r == kCSingleOnly;
+        lang.mVerbatimValid = r == kCVerbatim || r == kVerbatimOnly;
+        break;
+    case kApostrophe:
+        lang.SetMarkers(0, Str(u"'"), Str(u""));
+        break;
+    case kRem:
+        lang.SetMarkers(0, Str(u"rem"), Str(u""));
+        break;
+    case kHtml:
+        lang.SetMarkers(0, Str(u"<!--"), Str(u"-->"));
+        break;
+    case kDelphi:
+        lang.SetMarkers(0, Str(u"//"), Str(u""));
+        lang.SetMarkers(1, Str(u"{"), Str(u"}"));
+        lang.SetMarkers(2, Str(u"(*"), Str(u"*)"));
+        lang.mDoubleQuoteValid = true;
+        break;
+    }
+    return lang;
+}
+
+struct LineCase {
+    const char* what;
+    Rules rules;
+    const char16_t* text;
+    int code, blank, comment;
+};
+
+const LineCase kLineCases[] = {
+    {"three line feeds", kC, u"\n\n\n", 0, 3, 0},
+    {"spaces and tabs only", kC, u"  \t \t\n", 0, 1, 0},
+    {"code then line comment", kC, u"int a; // note\n", 1, 0, 0},
+    {"line comment after spaces", kC, u"   // note\n", 0, 0, 1},
+    {"block over four lines", kC, u"/*\n\nwords\n*/\n", 0, 1, 3},
+    {"code around a block over two lines", kC, u"a = 1; /* words\nwords */ b = 2;\n", 2, 0, 0},
+    {"block over two lines alone", kC, u"/* words\nwords */\n", 0, 0, 2},
+    {"block opened and closed, then code", kC, u"/* a */ int x;\n", 1, 0, 0},
+    {"closing marker then code", kC, u"/* a\n*/ x;\n", 1, 0, 1},
+    {"code then block that continues", kC, u"x; /* a\nb\n\t \n*/\n", 1, 1, 2},
+    {"start marker's last unit closes", kC, u"/*/\nint y;\n", 1, 0, 1},
+    {"block left open at end of text", kC, u"x;\n/* a\nb\n", 1, 0, 2},
+    {"marker in a string, scan goes on", kC, u"s = \"//\"; /* x\nb\n", 1, 0, 1},
+    {"marker after a quote, strings off", kCNoQuotes, u"s = \"//\"; /* x\nb\n", 2, 0, 0},
+    {"backslash keeps string open", kC, u"s = \"a\\\" /* \";\nb\n", 2, 0, 0},
+    {"escaped backslash still escapes", kC, u"s = \"a\\\\\"; /* x\nb\n", 2, 0, 0},
+    {"open string ends at line end", kC, u"s = \"open /*\nb\n", 2, 0, 0},
+    {"single quotes hide markers", kCSingleOnly, u"c = '/*';\nb\n", 2, 0, 0},
+    {"double quote ignored with single only", kCSingleOnly, u"s = \"/*\"\nb\n", 1, 0, 1},
+    {"open single quote ends at line end", kCSingleOnly, u"c = '/*\nb\n", 2, 0, 0},
+    {"apostrophe as line comment", kApostrophe, u"' note\nx = 1 ' note\n", 1, 0, 1},
+    {"verbatim over three lines", kCVerbatim, u"s = @\"a\n\nb\";\n", 3, 0, 0},
+    {"verbatim hides markers", kCVerbatim, u"s = @\"\n// not\n/* not\n\";\n", 4, 0, 0},
+    {"verbatim ends at first quote", kVerbatimOnly, u"s = @\"a\"\" /* x\nb\n", 1, 0, 1},
+    {"at sign alone is code", kCVerbatim, u"@x\n", 1, 0, 0},
+    {"verbatim switch off", kC, u"s = @\"a\n\nb\";\n", 2, 1, 0},
+    {"REM in capitals", kRem, u"  REM note\n", 0, 0, 1},
+    {"word starting with rem", kRem, u"x = remain\n", 1, 0, 0},
+    {"html comments", kHtml, u"<!-- a -->\n<p>\n<!-- b\n  -->  <p>\n", 2, 0, 2},
+    {"html block over three lines", kHtml, u"<!-- a\nB\n-->\n", 0, 0, 3},
+    {"three slots", kDelphi, u"{ a }\n(* b\n*) x\n// c\n", 1, 0, 3},
+    {"non-ASCII code", kC, u"\u00e4 = 1; // x\n\u65e5\u672c\n", 2, 0, 0},
+    {"last line without line feed", kC, u"x;\ny;", 1, 0, 0},
+    {"blank last line without line feed", kC, u"x;\n   ", 1, 0, 0},
+};
+
+class LineTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTable, Classifies) {
+    const LineCase& c = GetParam();
+    LanguageDef rules = MakeRules(c.rules);
+    LineCounts file;
+    EXPECT_TRUE(kq::CountLines(Str(c.text), rules, rules, file));
+    EXPECT_EQ(file.mCode, c.code) << c.what;
+    EXPECT_EQ(file.mBlank, c.blank) << c.what;
+    EXPECT_EQ(file.mComment, c.comment) << c.what;
+    EXPECT_EQ(rules.mCounts, file) << c.what;
+    EXPECT_EQ(file.mFiles, 0);
+    EXPECT_EQ(file.mAll, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typical, LineTable, ::testing::ValuesIn(kLineCases));
+
+struct CountingProgress : kq::LineProgress {
+    int calls = 0;
+    void OnCountLines() override { ++calls; }
+};
+
+TEST(CountLines, EmptyTextCountsNothingAndLeavesLanguageUnused) {
+    LanguageDef rules = MakeRules(kC);
+    LineCounts file;
+    CountingProgress progress;
+    EXPECT_FALSE(kq::CountLines(Str(u""), rules, rules, file, &progress));
+    EXPECT_FALSE(kq::CountLines(Str(), rules, rules, file, &progress));
+    EXPECT_FALSE(rules.mUsed);
+    EXPECT_EQ(rules.mCounts, LineCounts());
+    EXPECT_EQ(file, LineCounts());
+    EXPECT_EQ(progress.calls, 2);  // the progress text is still reported
+}
+
+TEST(CountLines, RulesLanguageDecidesTargetAndFileReceive) {
+    LanguageDef rules = MakeRules(kC);
+    LanguageDef target = MakeRules(kApostrophe);  // its own markers must not apply
+    target.mCounts.mCode = 10;
+    LineCounts file;
+    file.mComment = 5;
+    CountingProgress progress;
+    EXPECT_TRUE(kq::CountLines(Str(u"' x\n// y\n\n"), rules, target, file, &progress));
+    EXPECT_TRUE(target.mUsed);
+    EXPECT_FALSE(rules.mUsed);
+    EXPECT_EQ(rules.mCounts, LineCounts());
+    EXPECT_EQ(target.mCounts.mCode, 11);
+    EXPECT_EQ(target.mCounts.mComment, 1);
+    EXPECT_EQ(target.mCounts.mBlank, 1);
+    EXPECT_EQ(file.mCode, 1);
+    EXPECT_EQ(file.mComment, 6);
+    EXPECT_EQ(file.mBlank, 1);
+    EXPECT_EQ(progress.calls, 1);
+}
+
+TEST(CountLines, SlotIsActiveOnlyByItsCachedLength) {
+    LanguageDef rules;
+    rules.mStartMarkers[0] = u"//";  // set without its length: inactive
+    rules.mStartMarkers[1] = u"#";
+    rules.mStartLengths[1] = 1;
+    LineCounts file;
+    kq::CountLines(Str(u"// a\n# b\n"), rules, rules, file);
+    EXPECT_EQ(file.mCode, 1);
+    EXPECT_EQ(file.mComment, 1);
+}
+
+TEST(CountLines, CachedLengthLongerThanMarkerIsSafe) {
+    LanguageDef rules;
+    rules.mStartMarkers[0] = u"#";
+    rules.mStartLengths[0] = 40;
+    LineCounts file;
+    kq::CountLines(Str(u"# a\n"), rules, rules, file);
+    EXPECT_EQ(file.mComment, 1);
+}
+
+} // namespace

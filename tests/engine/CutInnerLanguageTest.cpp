@@ -1,0 +1,96 @@
+#include "engine/FileCounter.h"
+
+#include <gtest/gtest.h>
+
+using kq::Str;
+
+namespace {
+
+struct CutCase {
+    const char* what;
+    const char16_t* text;
+    const char16_t* start;
+    const char16_t* end;
+    bool result;
+    const char16_t* piece;  // what was cut out
+    const char16_t* rest;   // what stays in the text
+};
+
+const CutCase kCutCases[] = {
+    {"two sections on separate lines", u"a\n<script>x</script>\nb\n<script>y</script>\nc\n",
+     u"<script", u"</script>", true, u"<script>x</script>\n<script>y</script>\n", u"a\nb\nc\n"},
+    {"indented tags add no line", u"<html>\n\t<script>\nx();\n\t</script>\n</html>\n", u"<script",
+     u"</script>", true, u"<script>\nx();\n\t</script>\n", u"<html>\n\t</html>\n"},
+    {"blank line before section adds no line", u"a\n\n<%b%>\n", u"<%", u"%>", true, u"<%b%>\n",
+     u"a\n\n"},
+    {"unterminated start marker stays", u"a\n<script>\nx\n", u"<script", u"</script>", false, u"",
+     u"a\n<script>\nx\n"},
+    {"unterminated after a complete section", u"<%a%>\n<%b\n", u"<%", u"%>", true, u"<%a%>\n",
+     u"<%b\n"},
+    {"text after section on its line stays", u"x <%a%> y\n", u"<%", u"%>", true, u"<%a%>",
+     u"x  y\n"},
+    {"two sections on one line", u"<%a%><%b%>\n", u"<%", u"%>", true, u"<%a%><%b%>\n", u""},
+    {"markers matched without case", u"<SCRIPT>x</Script>\nb\n", u"<script", u"</script>", true,
+     u"<SCRIPT>x</Script>\n", u"b\n"},
+    {"end marker not searched inside start", u"<%>x%>\n", u"<%", u"%>", true, u"<%>x%>\n", u""},
+    {"no nesting", u"<%a<%b%>c%>\n", u"<%", u"%>", true, u"<%a<%b%>", u"c%>\n"},
+    {"only the line feed right after is taken", u"<%a%> \nb\n", u"<%", u"%>", true, u"<%a%>",
+     u" \nb\n"},
+    {"no start marker", u"plain\n", u"<%", u"%>", false, u"", u"plain\n"},
+    {"empty start marker", u"<%a%>\n", u"", u"%>", false, u"", u"<%a%>\n"},
+    {"empty end marker", u"<%a%>\n", u"<%", u"", false, u"", u"<%a%>\n"},
+};
+
+class CutTable : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutTable, MovesSections) {
+    const CutCase& c = GetParam();
+    Str text(kq::kCodePageUtf16, c.text);
+    Str piece(kq::kCodePageUtf16, u"");
+    EXPECT_EQ(kq::CutInnerLanguage(text, piece, Str(c.start), Str(c.end)), c.result) << c.what;
+    EXPECT_TRUE(piece.Equals(c.piece)) << c.what;
+    EXPECT_TRUE(text.Equals(c.rest)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, CutTable, ::testing::ValuesIn(kCutCases));
+
+TEST(CutInnerLanguage, AppendsToWhatPieceHolds) {
+    Str text(kq::kCodePageUtf16, u"<%b%>\nc\n");
+    Str piece(kq::kCodePageUtf16, u"<%a%>\n");
+    EXPECT_TRUE(kq::CutInnerLanguage(text, piece, Str(u"<%"), Str(u"%>")));
+    EXPECT_TRUE(piece.Equals(u"<%a%>\n<%b%>\n"));
+    EXPECT_TRUE(text.Equals(u"c\n"));
+}
+
+struct BreakCase {
+    const char16_t* in;
+    const char16_t* out;
+};
+
+TEST(NormalizeLineBreaks, EveryBreakBecomesOneLineFeedAndLastLineIsEnded) {
+    const BreakCase cases[] = {
+        {u"a\r\nb\rc\n\r\n", u"a\nb\nc\n\n"},
+        {u"\r\r\n\n", u"\n\n\n"},
+        {u"one line", u"one line\n"},
+        {u"x\r", u"x\n"},
+        {u"\n", u"\n"},
+        {u"", u""},
+    };
+    for (const BreakCase& c : cases) {
+        Str text(kq::kCodePageUtf16, c.in);
+        kq::NormalizeLineBreaks(text);
+        EXPECT_TRUE(text.IsWide());
+        EXPECT_TRUE(text.Equals(c.out)) << "input of length " << Str(c.in).GetLength();
+    }
+}
+
+TEST(NormalizeLineBreaks, TextEndsAtFirstZeroUnit) {
+    const kq::wchar units[] = {u'a', u'\r', u'\n', u'b', 0, u'c', u'\n'};
+    Str text(kq::kCodePageUtf16, u"");
+    text.SetLength(7, false);
+    for (int i = 0; i < 7; ++i) text.GetWide()[i] = units[i];
+    kq::NormalizeLineBreaks(text);
+    EXPECT_TRUE(text.Equals(u"a\nb\n"));
+}
+
+} // namespace

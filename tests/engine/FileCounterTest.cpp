@@ -1,0 +1,312 @@
+#include "engine/FileCounter.h"
+
+#include "EngineTestRules.h"
+#include "core/Exception.h"
+#include "core/List.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+using kq::FileTypeDef;
+using kq::LanguageDef;
+using kq::LineCounts;
+using kq::Str;
+
+namespace {
+
+std::u16string ToU16(const Str& s) {
+    Str w(kq::kCodePageUtf16, s);
+    return w.GetLength() > 0 ? std::u16string(w.GetWide(), w.GetLength()) : std::u16string();
+}
+
+// Files served from memory; a file can also be made to fail the way a file
+// too large to hold fails, or to be unreadable.
+class MemoryCounter : public kq::FileCounter {
+public:
+    enum Failure { kNone, kBadAlloc, kOutOfMemory, kNoMemory, kUnreadable };
+    std::map<std::u16string, std::u16string> files;
+    std::map<std::u16string, Failure> failures;
+
+    using kq::FileCounter::FileCounter;
+
+protected:
+    int ReadText(Str& out, const Str& path, bool& tooLarge) override {
+        std::u16string key = ToU16(path);
+        auto f = failures.find(key);
+        if (f != failures.end()) {
+            if (f->second == kBadAlloc) throw std::bad_alloc();
+            if (f->second == kOutOfMemory)
+                throw kq::OutOfMemoryException(u"Str::SetLength(int n, bool keep), ERROR for realloc memory.");
+            tooLarge = f->second == kNoMemory;
+            return -1;
+        }
+        auto it = files.find(key);
+        if (it == files.end()) return -1;
+        out = Str(kq::kCodePageUtf16, it->second.c_str());
+        return static_cast<int>(it->second.size() * 2);
+    }
+};
+
+struct Row {
+    std::u16string path;
+    LineCounts counts;
+    const FileTypeDef* type;
+};
+
+struct RecordingSink : kq::CountSink {
+    std::vector<std::u16string> statuses;
+    std::vector<Row> rows;
+    void SetStatus(const Str& text) override { statuses.push_back(ToU16(text)); }
+    void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override {
+        rows.push_back(Row{ToU16(path), counts, &type});
+    }
+};
+
+// A rule set, its file-type list as the counting run hands it over, and a
+// counter over files in memory.
+struct Fixture {
+    kqtest::TestRuleSet rules;
+    kq::List<FileTypeDef*> list;
+    RecordingSink sink;
+    MemoryCounter counter{&list, &sink};
+
+    Fixture() {
+        for (auto& t : rules.types) list.Add(t.get());
+    }
+    void Add(const char16_t* path, const char16_t* text) { counter.files[path] = text; }
+    LineCounts Count(const char16_t* path) {
+        size_t before = sink.rows.size();
+        counter.CountFile(Str(path));
+        return sink.rows.size() > before ? sink.rows.back().counts : LineCounts();
+    }
+};
+
+LineCounts Counts(int files, int all, int code, int blank, int comment) {
+    LineCounts c;
+    c.mFiles = files;
+    c.mAll = all;
+    c.mCode = code;
+    c.mBlank = blank;
+    c.mComment = comment;
+    return c;
+}
+
+TEST(CountFile, FirstCheckedTypeWhoseExtensionEndsThePathClaimsIt) {
+    Fixture f;
+    FileTypeDef* htm = f.rules.Type(u".htm");
+    FileTypeDef* html = f.rules.Type(u".html");
+    FileTypeDef* cpp = f.rules.Type(u".cpp");
+    FileTypeDef* h = f.rules.Type(u".h");
+    FileTypeDef secondCpp;
+    secondCpp.mExt = u".cpp";
+    secondCpp.mChecked = true;
+    f.list.Add(&secondCpp);
+    FileTypeDef noDot;
+    noDot.mExt = u"file";
+    noDot.mChecked = true;
+    f.list.Add(&noDot);
+    f.rules.Type(u".bat")->mChecked = false;
+
+    struct Claim {
+        const char16_t* path;
+        FileTypeDef* type;
+    } claims[] = {
+        {u"C:\\site\\page.html", html}, {u"C:\\site\\page.HTM", htm}, {u"C:\\src\\MAIN.CPP", cpp},
+        {u"C:\\src\\a.hpp", nullptr},   {u"C:\\src\\a.h", h},         {u"C:\\src\\makefile", &noDot},
+        {u"C:\\run.bat", nullptr},      {u"C:\\src.cpp\\readme", nullptr},
+    };
+    for (const Claim& c : claims)
+        EXPECT_EQ(f.counter.FindFileType(Str(c.path)), c.type) << ToU16(Str(c.path)).size();
+}
+
+TEST(CountFile, UnclaimedFileRaisesOnlyAllFiles) {
+    Fixture f;
+    f.Add(u"notes.txt", u"text\n");
+    EXPECT_TRUE(f.counter.CountFile(Str(u"notes.txt")));
+    EXPECT_EQ(f.counter.mAllFiles, 1);
+    EXPECT_EQ(f.counter.mTreated, 0);
+    EXPECT_TRUE(f.sink.rows.empty());
+    EXPECT_TRUE(f.sink.statuses.empty());
+}
+
+TEST(CountFile, RaisesFileTypeLanguageAndRunCounters) {
+    Fixture f;
+    f.Add(u"a.cpp", u"int a; // x\n\n// y\n");
+    f.Add(u"b.cpp", u"/* c */\nint b;\n");
+    f.Count(u"a.cpp");
+    f.Count(u"b.cpp");
+    FileTypeDef* cpp = f.rules.Type(u".cpp");
+    LanguageDef* c = f.rules.Lang(u"C/C++");
+    EXPECT_EQ(cpp->mCounts, Counts(2, 5, 2, 1, 2));
+    EXPECT_EQ(c->mCounts, Counts(2, 0, 2, 1, 2));  // a language's total is summed by the report
+    EXPECT_TRUE(c->mUsed);
+    EXPECT_EQ(f.counter.mAllFiles, 2);
+    EXPECT_EQ(f.counter.mTreated, 2);
+    ASSERT_EQ(f.sink.rows.size(), 2u);
+    EXPECT_EQ(f.sink.rows[0].path, u"a.cpp");
+    EXPECT_EQ(f.sink.rows[0].counts, Counts(0, 3, 1, 1, 1));
+    EXPECT_EQ(f.sink.rows[0].type, cpp);
+}
+
+TEST(CountFile, ReportsReadingThenRunCountsBeforeEachText) {
+    Fixture f;
+    f.Add(u"x.txt", u"");
+    f.Add(u"a.htm", u"<p>\n<script>x</script>\n");
+    f.Add(u"b.c", u"int b;\n");
+    f.counter.CountFile(Str(u"x.txt"));
+    f.counter.CountFile(Str(u"a.htm"));
+    f.counter.CountFile(Str(u"b.c"));
+    std::vector<std::u16string> expected = {
+        u"Reading...", u"All Files:1, Treated:1", u"All Files:1, Treated:1",
+        u"Reading...", u"All Files:2, Treated:2",
+    };
+    EXPECT_EQ(f.sink.statuses, expected);
+}
+
+TEST(CountFile, LastLineWithoutLineFeedIsCounted) {
+    Fixture f;
+    f.Add(u"one.c", u"int x;");
+    f.Add(u"mixed.c", u"a;\r\n\r// b\rc;");
+    f.Add(u"unix.c", u"a;\n\n// b\nc;\n");
+    EXPECT_EQ(f.Count(u"one.c"), Counts(0, 1, 1, 0, 0));
+    EXPECT_EQ(f.Count(u"mixed.c"), f.Count(u"unix.c"));
+    EXPECT_EQ(f.Count(u"unix.c"), Counts(0, 4, 2, 1, 1));
+}
+
+TEST(CountFile, EmptyOrUnreadableFileIsTreatedWithZeroLinesAndARow) {
+    Fixture f;
+    f.Add(u"empty.c", u"");
+    f.counter.failures[u"locked.c"] = MemoryCounter::kUnreadable;
+    EXPECT_EQ(f.Count(u"empty.c"), LineCounts());
+    EXPECT_EQ(f.Count(u"locked.c"), LineCounts());
+    EXPECT_EQ(f.sink.rows.size(), 2u);
+    EXPECT_EQ(f.counter.mTreated, 2);
+    EXPECT_EQ(f.rules.Type(u".c")->mCounts, Counts(2, 0, 0, 0, 0));
+    LanguageDef* c = f.rules.Lang(u"C/C++");
+    EXPECT_EQ(c->mCounts, Counts(2, 0, 0, 0, 0));
+    EXPECT_FALSE(c->mUsed);
+}
+
+TEST(CountFile, FileTooLargeToHoldIsCountedAsUnreadableAndTheRunGoesOn) {
+    for (MemoryCounter::Failure failure :
+         {MemoryCounter::kNoMemory, MemoryCounter::kBadAlloc, MemoryCounter::kOutOfMemory}) {
+        Fixture f;
+        f.counter.failures[u"huge.asp"] = failure;
+        f.Add(u"next.asp", u"<% x %>\n<p>\n");
+        EXPECT_TRUE(f.counter.CountFile(Str(u"huge.asp")));
+        ASSERT_EQ(f.sink.rows.size(), 1u);
+        EXPECT_EQ(f.sink.rows[0].counts, LineCounts());
+        FileTypeDef* asp = f.rules.Type(u".asp");
+        EXPECT_EQ(asp->mCounts, Counts(1, 0, 0, 0, 0));
+        EXPECT_EQ(f.rules.Lang(u"ASP(HTML)")->mCounts, Counts(1, 0, 0, 0, 0));
+        EXPECT_FALSE(f.rules.Lang(u"ASP(HTML)")->mUsed);
+        EXPECT_FALSE(f.rules.Lang(u"ASP(Asp Code)")->mUsed);
+
+        EXPECT_EQ(f.Count(u"next.asp"), Counts(0, 2, 2, 0, 0));
+        EXPECT_EQ(f.counter.mAllFiles, 2);
+        EXPECT_EQ(f.counter.mTreated, 2);
+    }
+}
+
+// With its default slots, an .asp page is cut in three passes: server code
+// into its own language, scripts into JavaScript, styles under the style
+// rules but into the page's language; the rest counts as the page.
+TEST(CountFile, DefaultAspPageIsCutInThreePasses) {
+    Fixture f;
+    f.Add(u"page.asp",
+          u"<html>\r\n"
+          u"<!-- header -->\r\n"
+          u"<% ' server comment\r\n"
+          u"x = \"<script>\"\r\n"
+          u"%>\r\n"
+          u"<script>\r\n"
+          u"// js comment\r\n"
+          u"var s = '<style>';\r\n"
+          u"</script>\r\n"
+          u"<style>\r\n"
+          u"/* css */\r\n"
+          u"p { color: red; }\r\n"
+          u"</style>\r\n"
+          u"<p>text</p>\r\n"
+          u"\r\n");
+    EXPECT_EQ(f.Count(u"page.asp"), Counts(0, 15, 11, 1, 3));
+    LanguageDef* page = f.rules.Lang(u"ASP(HTML)");
+    LanguageDef* server = f.rules.Lang(u"ASP(Asp Code)");
+    LanguageDef* js = f.rules.Lang(u"JavaScript");
+    LanguageDef* style = f.rules.Lang(u"HTML Style");
+    // Style lines under the style rules ("/* css */" is a comment there)
+    // plus the rest of the page, where "<!-- header -->" is the comment.
+    EXPECT_EQ(page->mCounts, Counts(1, 0, 5, 1, 2));
+    EXPECT_EQ(server->mCounts, Counts(0, 0, 3, 0, 0));
+    EXPECT_EQ(js->mCounts, Counts(0, 0, 3, 0, 1));
+    EXPECT_EQ(style->mCounts, LineCounts());
+    EXPECT_FALSE(style->mUsed);
+    EXPECT_TRUE(server->mUsed);
+    EXPECT_TRUE(js->mUsed);
+    EXPECT_EQ(f.rules.Type(u".asp")->mCounts, Counts(1, 15, 11, 1, 3));
+}
+
+// Every line a page has is counted exactly once, wherever its sections are.
+TEST(CountFile, TotalLinesEqualPhysicalLinesOnPagesWithSections) {
+    const char16_t* pages[] = {
+        u"<html>\n\t<script>\n\tx();\n\t</script>\n\t<style>\n\tp {}\n\t</style>\n</html>\n",
+        u"<p>\n\n<script>a()</script><script>b()</script>\n\n<style>p{}</style> after\nend",
+        u"<script>\r\n// c\r\n</script>\r\n  <SCRIPT>\r\n\r\n</SCRIPT>\r\n<style>\r\n",
+        u"<% a %><% b %>\n<%\n' c\n%>  <p>\n <script>\nvar x = 1;\n</script>\n<style>/* s */</style>",
+        u"text <script>\nx\n</script> text <style>\n</style>\n\n\n",
+        u"<script>\n", u"<script></script>", u"\n\n<style>\r\r</style>\r",
+    };
+    for (const char16_t* ext : {u".asp", u".htm", u".php"}) {
+        int n = 0;
+        for (const char16_t* page : pages) {
+            Fixture f;
+            std::u16string path = u"page" + std::u16string(ext);
+            f.Add(path.c_str(), page);
+            // Physical lines: each "\r\n", "\r" or "\n" ends one, and a last
+            // line without a break is a line too.
+            std::u16string s = page;
+            int lines = 0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+                if (s[i] == u'\r' || s[i] == u'\n') ++lines;
+            }
+            if (!s.empty() && s.back() != u'\n' && s.back() != u'\r') ++lines;
+            LineCounts c = f.Count(path.c_str());
+            EXPECT_EQ(c.mAll, lines) << "page " << n << " as " << path.size();
+            EXPECT_EQ(c.mAll, c.mCode + c.mBlank + c.mComment);
+            ++n;
+        }
+    }
+}
+
+TEST(CountFile, StyleSlotNotCountedIntoItsLanguageCountsIntoThePage) {
+    Fixture f;
+    f.Add(u"a.asp", u"<style>\n/* s */\n</style>\n");
+    f.Add(u"b.htm", u"<style>\n/* s */\n</style>\n");
+    f.Count(u"a.asp");
+    f.Count(u"b.htm");
+    EXPECT_EQ(f.rules.Lang(u"ASP(HTML)")->mCounts, Counts(1, 0, 2, 0, 1));
+    EXPECT_EQ(f.rules.Lang(u"HTML Style")->mCounts, Counts(0, 0, 2, 0, 1));
+    EXPECT_EQ(f.rules.Lang(u"HTML")->mCounts, Counts(1, 0, 0, 0, 0));
+    EXPECT_FALSE(f.rules.Lang(u"HTML")->mUsed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CountFile, SlotNeedsBothMarkersToBeCut) {
+    Fixture f;
+    FileTypeDef* htm = f.rules.Type(u".htm");
+    htm->SetSlot(1, Str(u"<style"), Str(u""), Str(u"html style"), true);  // start only
+    f.Add(u"a.htm", u"<style>\n/* s */\n</style>\n");
+    f.Count(u"a.htm");
+    EXPECT_FALSE(f.rules.Lang(u"HTML Style")->mUsed);
+    EXPECT_EQ(f.rules.Lang(u"HTML")->mCounts, Counts(1, 0, 3, 0, 0));
+}
+
+} // namespace

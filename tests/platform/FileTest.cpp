@@ -1,0 +1,303 @@
+#include "platform/File.h"
+#include "platform/Profile.h"
+#include "platform/Resource.h"
+#include "platform/Time.h"
+#include "tests/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace kq;
+using namespace kq::platform;
+using kq::test::TempFolder;
+
+namespace {
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// Every entry FindFiles reports for a pattern, sorted, folders marked with "/"
+// and links with "@".
+std::vector<std::string> Find(const std::u16string& pattern) {
+    std::vector<std::string> names;
+    FindFiles find;
+    if (find.First(pattern.c_str())) {
+        do {
+            std::string n = Narrow(find.GetName());
+            if (find.IsDirectory()) n += "/";
+            if (find.IsLink()) n += "@";
+            names.push_back(n);
+        } while (find.Next());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PlatformFile, ReadWriteSeekTruncateAndErrors) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+    std::u16string path = tmp.Path(u"data.bin");
+
+    File f;
+    EXPECT_FALSE(f.Open(path.c_str(), kFileRead));
+    EXPECT_EQ(f.GetError(), kFileNotFound);
+    EXPECT_FALSE(f.IsOpen());
+
+    ASSERT_TRUE(f.Open(path.c_str(), kFileRead | kFileWrite | kFileCreate));
+    EXPECT_EQ(f.GetSize(), 0);
+    ASSERT_TRUE(f.Write("hello world", 11));
+    EXPECT_EQ(f.GetSize(), 11);
+    EXPECT_EQ(f.Seek(6, kSeekBegin), 6);
+    char buffer[16] = {0};
+    EXPECT_EQ(f.Read(buffer, 16), 5);
+    EXPECT_EQ(std::string(buffer, 5), "world");
+    EXPECT_EQ(f.Read(buffer, 16), 0);
+    EXPECT_EQ(f.Seek(5, kSeekBegin), 5);
+    ASSERT_TRUE(f.Truncate());
+    EXPECT_EQ(f.GetSize(), 5);
+    EXPECT_EQ(f.Seek(0, kSeekEnd), 5);
+    EXPECT_TRUE(f.Flush());
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(tmp.Read(u"data.bin"), "hello");
+
+    // kCreate alone keeps the content; with kTruncate the file starts anew.
+    ASSERT_TRUE(f.Open(path.c_str(), kFileWrite | kFileCreate));
+    EXPECT_EQ(f.GetSize(), 5);
+    f.Close();
+    ASSERT_TRUE(f.Open(path.c_str(), kFileWrite | kFileCreate | kFileTruncate));
+    EXPECT_EQ(f.GetSize(), 0);
+    f.Close();
+
+    // A folder is not a file to open.
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    EXPECT_FALSE(f.Open(tmp.Path(u"sub").c_str(), kFileRead));
+    EXPECT_EQ(f.GetError(), kFileAccessDenied);
+    EXPECT_FALSE(f.Open(u"", kFileRead));
+    EXPECT_FALSE(f.Open(nullptr, kFileRead));
+}
+
+TEST(PlatformFile, RenameReplacesOnlyWhenAsked) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.Write(u"new.txt", "new"));
+    ASSERT_TRUE(tmp.Write(u"old.txt", "old"));
+    EXPECT_FALSE(RenameFile(tmp.Path(u"new.txt").c_str(), tmp.Path(u"old.txt").c_str(), false));
+    EXPECT_EQ(tmp.Read(u"old.txt"), "old");
+    EXPECT_EQ(tmp.Read(u"new.txt"), "new");
+    EXPECT_TRUE(RenameFile(tmp.Path(u"new.txt").c_str(), tmp.Path(u"old.txt").c_str(), true));
+    EXPECT_EQ(tmp.Read(u"old.txt"), "new");
+    EXPECT_FALSE(tmp.Exists(u"new.txt"));
+
+    EXPECT_TRUE(CopyFileTo(tmp.Path(u"old.txt").c_str(), tmp.Path(u"copy.txt").c_str(), false));
+    EXPECT_EQ(tmp.Read(u"copy.txt"), "new");
+    ASSERT_TRUE(tmp.Write(u"other.txt", "other"));
+    EXPECT_FALSE(CopyFileTo(tmp.Path(u"other.txt").c_str(), tmp.Path(u"copy.txt").c_str(), false));
+    EXPECT_TRUE(CopyFileTo(tmp.Path(u"other.txt").c_str(), tmp.Path(u"copy.txt").c_str(), true));
+    EXPECT_EQ(tmp.Read(u"copy.txt"), "other");
+    EXPECT_TRUE(RemoveFile(tmp.Path(u"copy.txt").c_str()));
+    EXPECT_FALSE(tmp.Exists(u"copy.txt"));
+}
+
+TEST(PlatformFile, WildcardsMatchAsOnWindows) {
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* name;
+        bool match;
+    } cases[] = {
+        {u"*.*", u"a.c", true},       {u"*.*", u"README", true},   {u"*.*", u".", true},
+        {u"*.c", u"a.c", true},       {u"*.c", u"a.cpp", false},   {u"*.C", u"main.c", true},
+        {u"a?c", u"abc", true},       {u"a?c", u"ac", false},      {u"read.*", u"read", true},
+        {u"read.*", u"read.me", true}, {u"*", u"", true},          {u"*a*b", u"xaxxb", true},
+        {u"*a*b", u"xaxxbc", false},  {u"\u00c4.c", u"\u00e4.c", false}, {u"abc", u"ABC", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << Narrow(c.pattern) << " vs " << Narrow(c.name);
+}
+
+TEST(PlatformFile, FindListsFilesFoldersAndTheDotEntries) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.Write(u"a.c", "a"));
+    ASSERT_TRUE(tmp.Write(u"B.H", "b"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    EXPECT_EQ(Find(tmp.Path(u"*.*")), (std::vector<std::string>{"../", "./", "B.H", "a.c", "sub/"}));
+    EXPECT_EQ(Find(tmp.Path(u"*.h")), (std::vector<std::string>{"B.H"}));
+    EXPECT_EQ(Find(tmp.Path(u"a.c")), (std::vector<std::string>{"a.c"}));
+    EXPECT_EQ(Find(tmp.Path(u"sub")), (std::vector<std::string>{"sub/"}));
+    EXPECT_TRUE(Find(tmp.Path(u"*.x")).empty());
+    EXPECT_TRUE(Find(tmp.Path(u"none\\*.*")).empty());
+
+    FindFiles find;
+    EXPECT_FALSE(find.First(tmp.Path(u"none\\*.*").c_str()));
+    EXPECT_EQ(find.GetError(), kFileNotFound);
+}
+
+std::u16string DataPath(const char* relative) {
+    std::string p = std::string(KQ_TEST_DATA) + "/" + relative;
+    return std::u16string(p.begin(), p.end());
+}
+
+// The fixture holds "link", a symbolic link to its sibling folder "real".
+TEST(PlatformFile, FolderLinkIsToldApart) {
+    FileInfo info;
+    ASSERT_TRUE(GetFileInfo(DataPath("files/linked/link").c_str(), info));
+    if (!info.isLink) GTEST_SKIP() << "the checkout holds no symbolic links";
+    EXPECT_TRUE(info.isDirectory);
+    EXPECT_EQ(Find(DataPath("files/linked/*")), (std::vector<std::string>{"../", "./", "a.c", "link/@", "real/"}));
+    ASSERT_TRUE(GetFileInfo(DataPath("files/linked/real").c_str(), info));
+    EXPECT_FALSE(info.isLink);
+}
+
+TEST(PlatformFile, RemovingATreeDoesNotFollowLinks) {
+    TempFolder tmp, other;
+    ASSERT_TRUE(other.Write(u"keep.c", "x"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    if (!MakeFolderLink(other.Path().c_str(), tmp.Path(u"sub\\link").c_str()))
+        GTEST_SKIP() << "this system does not let us make folder links";
+    EXPECT_TRUE(RemoveTree(tmp.Path(u"sub").c_str()));
+    EXPECT_FALSE(tmp.Exists(u"sub"));
+    EXPECT_TRUE(other.Exists(u"keep.c"));
+}
+
+// A folder chain deeper than 260 characters.
+std::u16string DeepFolder(const TempFolder& tmp, bool create) {
+    std::u16string path = tmp.Path();
+    const std::u16string part = u"folder-with-a-rather-long-name-0123456789";
+    for (int i = 0; i < 8; ++i) {
+        path += part + char16_t(u'a' + i);
+        if (create && !MakeDirectory(path.c_str())) return std::u16string();
+        path += kPathSeparator;
+    }
+    return path;
+}
+
+TEST(PlatformFile, LongPathsAreReachedOrRefusedNeverCut) {
+    TempFolder tmp;
+    std::u16string deep = DeepFolder(tmp, false);
+    ASSERT_GT(deep.size(), 300u);
+    std::u16string file = deep + u"deep.txt";
+#ifdef KQ_NARROW_BUILD
+    // The narrow build cannot address such a path: every call says so.
+    File f;
+    EXPECT_FALSE(f.Open(file.c_str(), kFileWrite | kFileCreate));
+    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
+    FindFiles find;
+    EXPECT_FALSE(find.First((deep + u"*.*").c_str()));
+    EXPECT_EQ(find.GetError(), kFilePathUnreachable);
+    FileInfo info;
+    FileError error;
+    EXPECT_FALSE(GetFileInfo(file.c_str(), info, &error));
+    EXPECT_EQ(error, kFilePathUnreachable);
+    // Nothing was created under a shortened name.
+    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./"}));
+#else
+    ASSERT_EQ(DeepFolder(tmp, true), deep);
+    File f;
+    ASSERT_TRUE(f.Open(file.c_str(), kFileWrite | kFileCreate));
+    ASSERT_TRUE(f.Write("deep", 4));
+    f.Close();
+    EXPECT_EQ(TempFolder::ReadPath(file), "deep");
+    EXPECT_EQ(Find(deep + u"*.txt"), (std::vector<std::string>{"deep.txt"}));
+    FileInfo info;
+    ASSERT_TRUE(GetFileInfo(file.c_str(), info));
+    EXPECT_EQ(info.size, 4u);
+    EXPECT_TRUE(CanAccess(deep.c_str()));
+    EXPECT_TRUE(RenameFile(file.c_str(), (deep + u"moved.txt").c_str(), true));
+    EXPECT_EQ(TempFolder::ReadPath(deep + u"moved.txt"), "deep");
+    EXPECT_TRUE(RemoveTree(tmp.Path(u"folder-with-a-rather-long-name-0123456789a").c_str()));
+    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./"}));
+#endif
+}
+
+TEST(PlatformFile, LastWriteTimeIsLocalTimeOfTheWrite) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.Write(u"now.txt", "x"));
+    FileInfo info;
+    ASSERT_TRUE(GetFileInfo(tmp.Path(u"now.txt").c_str(), info));
+    EXPECT_FALSE(info.isDirectory);
+    EXPECT_FALSE(info.isLink);
+    LocalTime written, now = GetLocalNow();
+    ASSERT_TRUE(FileTimeToLocal(info.lastWrite, written));
+    auto minutes = [](const LocalTime& t) {
+        // Days from the civil date (proleptic Gregorian), then minutes.
+        int y = t.year - (t.month <= 2);
+        long long era = (y >= 0 ? y : y - 399) / 400;
+        long long yoe = y - era * 400;
+        long long doy = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+        long long days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return days * 1440 + t.hour * 60 + t.minute;
+    };
+    EXPECT_LE(std::llabs(minutes(now) - minutes(written)), 2);
+
+    // 2000-01-01 00:00:00 UTC is some time on 1999-12-31 or 2000-01-01 locally.
+    LocalTime y2k;
+    ASSERT_TRUE(FileTimeToLocal(125911584000000000LL, y2k));
+    EXPECT_TRUE((y2k.year == 2000 && y2k.month == 1 && y2k.day == 1) ||
+                (y2k.year == 1999 && y2k.month == 12 && y2k.day == 31));
+    EXPECT_EQ(y2k.second, 0);
+}
+
+TEST(PlatformProfile, ValuesAreReadAndWrittenInPlace) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.Write(u"s.ini", "; settings\r\n[Main]\r\nLang = ja-JP \r\n\r\n[log]\r\nLogWarn=1\r\n"
+                                    "Quoted=\"a b\"\r\nNumber=  -42xyz\r\nJunk=abc\r\n"));
+    std::u16string p = tmp.Path(u"s.ini");
+    const wchar* path = p.c_str();
+    EXPECT_EQ(ProfileRead(u"Main", u"Lang", u"-", path), u"ja-JP");
+    EXPECT_EQ(ProfileRead(u"MAIN", u"lang", u"-", path), u"ja-JP");
+    EXPECT_EQ(ProfileRead(u"Log", u"Quoted", u"-", path), u"a b");
+    EXPECT_EQ(ProfileRead(u"Log", u"Missing", u"fallback", path), u"fallback");
+    EXPECT_EQ(ProfileRead(u"None", u"Lang", u"fallback", path), u"fallback");
+    EXPECT_EQ(ProfileReadInt(u"Log", u"LogWarn", 0, path), 1);
+    EXPECT_EQ(ProfileReadInt(u"Log", u"Number", 0, path), -42);
+    EXPECT_EQ(ProfileReadInt(u"Log", u"Junk", 7, path), 0);
+    EXPECT_EQ(ProfileReadInt(u"Log", u"Missing", 7, path), 7);
+    EXPECT_EQ(ProfileReadInt(u"Log", u"Missing", 7, tmp.Path(u"none.ini").c_str()), 7);
+
+    // Changing one key keeps every other line; new keys join their section.
+    EXPECT_TRUE(ProfileWrite(u"Log", u"logwarn", u"0", path));
+    EXPECT_TRUE(ProfileWrite(u"Main", u"Debug", u"1", path));
+    EXPECT_TRUE(ProfileWrite(u"New", u"Key", u"v", path));
+    EXPECT_EQ(ProfileReadInt(u"Log", u"LogWarn", 5, path), 0);
+    EXPECT_EQ(ProfileRead(u"Main", u"Debug", u"-", path), u"1");
+    EXPECT_EQ(ProfileRead(u"Main", u"Lang", u"-", path), u"ja-JP");
+    EXPECT_EQ(ProfileRead(u"New", u"Key", u"-", path), u"v");
+    std::string text = tmp.Read(u"s.ini");
+    EXPECT_NE(text.find("; settings"), std::string::npos);
+    EXPECT_LT(text.find("Debug=1"), text.find("[log]"));
+    EXPECT_EQ(text.find("LogWarn=1"), std::string::npos);
+
+    // Null value removes the key, null key the section.
+    EXPECT_TRUE(ProfileWrite(u"Main", u"Debug", nullptr, path));
+    EXPECT_EQ(ProfileRead(u"Main", u"Debug", u"-", path), u"-");
+    EXPECT_TRUE(ProfileWrite(u"Log", nullptr, nullptr, path));
+    EXPECT_EQ(ProfileRead(u"Log", u"Quoted", u"-", path), u"-");
+    EXPECT_EQ(ProfileRead(u"Main", u"Lang", u"-", path), u"ja-JP");
+
+    // A new file is created.
+    std::u16string fresh = tmp.Path(u"fresh.ini");
+    EXPECT_TRUE(ProfileWrite(u"Log", u"OpenFile", u"1", fresh.c_str()));
+    EXPECT_EQ(ProfileReadInt(u"Log", u"OpenFile", 0, fresh.c_str()), 1);
+}
+
+TEST(PlatformResource, LanguagePacksAreBuiltIn) {
+    const unsigned char* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(FindProgramResource(u"en-us", u"langfile", data, size));
+    ASSERT_GT(size, 6u);
+    std::string head(reinterpret_cast<const char*>(data), std::min<uint32_t>(size, 9));
+    EXPECT_TRUE(head.find("[Lang]") != std::string::npos) << head;
+    EXPECT_FALSE(FindProgramResource(u"xx-XX", u"LANGFILE", data, size));
+    EXPECT_EQ(data, nullptr);
+
+    std::vector<std::string> names;
+    EXPECT_TRUE(EnumProgramResources(u"LANGFILE", [](void* c, const wchar* name, int) {
+        static_cast<std::vector<std::string>*>(c)->push_back(name ? Narrow(name) : "#");
+    }, &names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"EN-US", "JA-JP", "ZH-CN", "ZH-TW"}));
+    EXPECT_FALSE(EnumProgramResources(u"NOTYPE", [](void*, const wchar*, int) {}, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,421 @@
+#include "settings/Util.h"
+#include "tests/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace kq;
+using kq::platform::FileError;
+using kq::test::TempFolder;
+using kq::test::Utf16Bytes;
+
+namespace {
+
+std::string Narrow(const Str& s) {
+    Str w(kCodePageUtf16, s);
+    const wchar* p = w.GetWide();
+    return std::string(p, p + w.GetLength());
+}
+
+std::vector<std::string> Items(const List<Str>& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) items.push_back(Narrow(list.GetAt(i)));
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+std::string Bytes(const Str& s) {
+    return s.IsWide() ? std::string(reinterpret_cast<const char*>(s.GetWide()), size_t(s.GetLength()) * 2)
+                      : std::string(s.GetNarrow(), size_t(s.GetLength()));
+}
+
+// The path followed by a zero unit and more text: the system would see only
+// the part before the zero.
+Str WithZero(Str path) {
+    path.AppendChar(0);
+    path.Append(u".txt");
+    return path;
+}
+
+class UtilFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.IsValid()); }
+    Str At(const std::u16string& name) const { return tmp.At(name); }
+    TempFolder tmp;
+};
+
+// ---------------------------------------------------------------- reading
+
+TEST_F(UtilFiles, ByteOrderMarkSelectsTheCodePage) {
+    const std::string lang = "[Lang]\r\nA=\xC3\xA9\r\n"; // "é" in UTF-8
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int codePage; // for a file without mark
+        int result;
+        std::u16string text;
+    } cases[] = {
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + lang, kCodePageAnsi, int(lang.size()), u"[Lang]\r\nA=\u00e9\r\n"},
+        {"UTF-8 without mark", lang, kCodePageUtf8, int(lang.size()), u"[Lang]\r\nA=\u00e9\r\n"},
+        {"UTF-16 LE", "\xFF\xFE" + Utf16Bytes(u"[Lang]\u00e9"), kCodePageAnsi, 14, u"[Lang]\u00e9"},
+        {"UTF-16 BE", std::string("\xFE\xFF\0[\0L\x01\x01", 8), kCodePageAnsi, 6, u"[L\u0101"},
+        {"ANSI (Windows-1252)", "caf\xE9", kCodePageAnsi, 4, u"caf\u00e9"},
+        {"EF BB without BF is no mark", "\xEF\xBBz", kCodePageAnsi, 3, u"\u00ef\u00bbz"},
+        {"one byte is never a mark", "\xFF", kCodePageAnsi, 1, u"\u00ff"},
+        {"two-byte mark alone", "\xFF\xFE", kCodePageAnsi, 0, u""},
+        {"8-bit text ends at a zero byte", std::string("ab\0cd", 5), kCodePageUtf8, 5, u"ab"},
+        {"UTF-16 is taken whole", "\xFF\xFE" + Utf16Bytes(std::u16string(u"a\0b", 3)), kCodePageAnsi, 6,
+         std::u16string(u"a\0b", 3)},
+        {"empty file", "", kCodePageUtf8, 0, u""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tmp.Write(u"f.txt", c.bytes));
+        Str out(kCodePageUtf16, 0);
+        FileError error = platform::kFileFailed;
+        EXPECT_EQ(Util::ReadTextFile(out, At(u"f.txt"), c.codePage, 0, &error), c.result) << c.what;
+        EXPECT_EQ(error, platform::kFileOk) << c.what;
+        EXPECT_FALSE(out.IsNull()) << c.what;
+        EXPECT_TRUE(out.IsWide()) << c.what;
+        EXPECT_EQ(std::u16string(out.GetWide(), size_t(out.GetLength())), c.text) << c.what;
+    }
+}
+
+TEST_F(UtilFiles, TextInTheTargetsOwnCodePageIsTakenAsItIs) {
+    const std::string bytes = "\xEF\xBB\xBFx=\xE6\x97\xA5"; // UTF-8 with mark
+    ASSERT_TRUE(tmp.Write(u"u.ini", bytes));
+    Str utf8(kCodePageUtf8, 0);
+    EXPECT_EQ(Util::ReadTextFile(utf8, At(u"u.ini"), kCodePageAnsi, 0), 5);
+    EXPECT_EQ(utf8.GetCodePage(), kCodePageUtf8);
+    EXPECT_EQ(Bytes(utf8), bytes.substr(3));
+
+    Str be(kCodePageUtf16BE, 0);
+    ASSERT_TRUE(tmp.Write(u"be.txt", std::string("\xFE\xFF\0A\0\0", 6)));
+    EXPECT_EQ(Util::ReadTextFile(be, At(u"be.txt"), kCodePageAnsi, 0), 4);
+    EXPECT_EQ(Bytes(be), std::string("\0A\0\0", 4));
+}
+
+TEST_F(UtilFiles, MaximumBytesCountAfterTheMark) {
+    std::string body;
+    for (int i = 0; body.size() < 1997; ++i) body += char('a' + i % 26);
+    ASSERT_TRUE(tmp.Write(u"big.txt", "\xEF\xBB\xBF" + body));
+    for (int maximum : {128, 0, -1, 5000}) {
+        Str out(kCodePageUtf16, 0);
+        int expected = maximum == 128 ? 128 : int(body.size());
+        EXPECT_EQ(Util::ReadTextFile(out, At(u"big.txt"), kCodePageAnsi, maximum), expected) << maximum;
+        EXPECT_EQ(Narrow(out), body.substr(0, size_t(expected))) << maximum;
+    }
+}
+
+TEST_F(UtilFiles, FailuresLeaveTheOutputEmptyAndSayWhy) {
+    ASSERT_TRUE(tmp.Write(u"a.c", "text"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    struct Case {
+        const char* what;
+        Str path;
+        FileError error;
+    } cases[] = {
+        {"missing file", At(u"none.c"), platform::kFileNotFound},
+        {"a pattern", At(u"*.c"), platform::kFileNotFound},
+        {"a folder", At(u"sub"), platform::kFileNotFound},
+        {"a trailing separator", At(u"a.c\\"), platform::kFileNotFound},
+        {"null path", Str(), platform::kFileNotFound},
+        {"empty path", Str(u""), platform::kFileNotFound},
+        {"a zero unit inside", WithZero(At(u"a.c")), platform::kFileNotFound},
+    };
+    for (const Case& c : cases) {
+        Str out(u"old");
+        FileError error = platform::kFileOk;
+        EXPECT_EQ(Util::ReadTextFile(out, c.path, kCodePageUtf8, 0, &error), -1) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(out.IsNull()) << c.what;
+    }
+}
+
+// A file whose text cannot be held is a failure the caller can count, not
+// the end of the program.
+TEST_F(UtilFiles, FileTooLargeToHoldIsReportedNotThrown) {
+    platform::File f;
+    std::u16string path = tmp.Path(u"huge.log");
+    ASSERT_TRUE(f.Open(path.c_str(), platform::kFileWrite | platform::kFileCreate));
+    ASSERT_EQ(f.Seek((int64_t(1) << 30) + 10, platform::kSeekBegin), (int64_t(1) << 30) + 10);
+    ASSERT_TRUE(f.Write("x", 1)); // sparse: nothing but the last byte is stored
+    f.Close();
+
+    Str out(kCodePageUtf16, 0);
+    FileError error = platform::kFileOk;
+    EXPECT_EQ(Util::ReadTextFile(out, At(u"huge.log"), kCodePageAnsi, 0, &error), -1);
+    EXPECT_EQ(error, platform::kFileNoMemory);
+    EXPECT_TRUE(out.IsNull());
+    // Its head can still be read.
+    EXPECT_EQ(Util::ReadTextFile(out, At(u"huge.log"), kCodePageAnsi, 16, &error), 16);
+    EXPECT_EQ(error, platform::kFileOk);
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST_F(UtilFiles, WritingPutsTheMarkOnlyIntoAnEmptyFile) {
+    Str wide(kCodePageUtf16, 0);
+    wide.Assign(u"ab");
+    ASSERT_TRUE(Util::WriteTextFile(wide, At(u"w.txt"), false));
+    EXPECT_EQ(tmp.Read(u"w.txt"), "\xFF\xFE" + Utf16Bytes(u"ab"));
+    ASSERT_TRUE(Util::WriteTextFile(wide, At(u"w.txt"), true));
+    EXPECT_EQ(tmp.Read(u"w.txt"), "\xFF\xFE" + Utf16Bytes(u"abab"));
+    // Without append the file starts over.
+    ASSERT_TRUE(Util::WriteTextFile(wide, At(u"w.txt"), false));
+    EXPECT_EQ(tmp.Read(u"w.txt"), "\xFF\xFE" + Utf16Bytes(u"ab"));
+
+    struct Case {
+        int codePage;
+        std::string bytes;
+    } cases[] = {
+        {kCodePageUtf8, "\xEF\xBB\xBF\xC3\xA9"},
+        {kCodePageUtf16BE, std::string("\xFE\xFF\0\xE9", 4)},
+        {1252, "\xE9"},
+    };
+    for (const Case& c : cases) {
+        Str text(c.codePage, u"\u00e9");
+        ASSERT_TRUE(Util::WriteTextFile(text, At(u"cp.txt"), false)) << c.codePage;
+        EXPECT_EQ(tmp.Read(u"cp.txt"), c.bytes) << c.codePage;
+    }
+
+    // An empty file that is appended to gets its mark then.
+    ASSERT_TRUE(tmp.Write(u"empty.txt", ""));
+    ASSERT_TRUE(Util::WriteTextFile(Str(kCodePageUtf8, u"x"), At(u"empty.txt"), true));
+    EXPECT_EQ(tmp.Read(u"empty.txt"), "\xEF\xBB\xBFx");
+
+    EXPECT_FALSE(Util::WriteTextFile(wide, Str(), false));
+    EXPECT_FALSE(Util::WriteTextFile(wide, At(u"no\\such\\folder.txt"), false));
+}
+
+TEST_F(UtilFiles, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
+    ASSERT_TRUE(tmp.Write(u"s.ini", "old"));
+    ASSERT_TRUE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(u"s.ini")));
+    EXPECT_EQ(tmp.Read(u"s.ini"), "\xEF\xBB\xBFnew");
+    EXPECT_FALSE(tmp.Exists(u"s.ini.tmp"));
+    // A target that cannot be replaced stays as it was.
+    ASSERT_TRUE(tmp.MakeFolder(u"dir.ini"));
+    EXPECT_FALSE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(u"dir.ini")));
+    EXPECT_FALSE(tmp.Exists(u"dir.ini.tmp"));
+}
+
+// ---------------------------------------------------------------- files and folders
+
+TEST_F(UtilFiles, ExistenceOfFilesAndFolders) {
+    ASSERT_TRUE(tmp.Write(u"a.c", "a"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    struct Case {
+        Str path;
+        bool file, folder;
+    } cases[] = {
+        {At(u"a.c"), true, false},   {At(u"*.c"), false, false},  {At(u"a.?"), false, false},
+        {At(u"a.c\\"), false, false}, {At(u"a.c/"), false, false}, {At(u"sub"), false, true},
+        {At(u"sub\\"), false, true}, {At(u"sub/"), false, true},  {At(u"none"), false, false},
+        {Str(), false, false},       {Str(u""), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Util::FileExists(c.path), c.file) << Narrow(c.path);
+        EXPECT_EQ(Util::DirectoryExists(c.path), c.folder) << Narrow(c.path);
+    }
+}
+
+TEST_F(UtilFiles, ListingFilesAndFolders) {
+    ASSERT_TRUE(tmp.Write(u"a.c", "a"));
+    ASSERT_TRUE(tmp.Write(u"b.h", "b"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    ASSERT_TRUE(tmp.MakeFolder(u"sub.d"));
+    ASSERT_TRUE(tmp.Write(u"sub\\deep.c", "d"));
+    std::string folder = Narrow(At(u""));
+    Str all = At(u"") + u"*.*";
+
+    List<Str> files;
+    EXPECT_EQ(Util::ListFiles(files, all, false), 2);
+    EXPECT_EQ(Items(files), (std::vector<std::string>{folder + "a.c", folder + "b.h"}));
+    List<Str> dirs;
+    EXPECT_EQ(Util::ListDirectories(dirs, all, false), 2);
+    EXPECT_EQ(Items(dirs), (std::vector<std::string>{folder + "sub.d\\", folder + "sub\\"}));
+
+    List<Str> names;
+    EXPECT_EQ(Util::ListFiles(names, At(u"*.C"), true), 1);
+    EXPECT_EQ(Items(names), (std::vector<std::string>{"a.c"}));
+    names.Clear();
+    EXPECT_EQ(Util::ListDirectories(names, At(u"sub*"), true), 2);
+    EXPECT_EQ(Items(names), (std::vector<std::string>{"sub", "sub.d"}));
+
+    // A unique list refuses a second copy, yet every entry found counts.
+    List<Str> unique(false, false, true, 0, 1.3);
+    EXPECT_EQ(Util::ListFiles(unique, all, true), 2);
+    EXPECT_EQ(Util::ListFiles(unique, all, true), 2);
+    EXPECT_EQ(unique.GetCount(), 2);
+
+    List<Str> none;
+    FileError error = platform::kFileOk;
+    EXPECT_EQ(Util::ListFiles(none, At(u"missing\\*.*"), false, &error), 0);
+    EXPECT_EQ(error, platform::kFileNotFound);
+    EXPECT_EQ(Util::ListDirectories(none, At(u"*.none"), false), 0);
+    EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(UtilLinks, FolderLinkIsNotAFolderToDescend) {
+    std::string base = std::string(KQ_TEST_DATA) + "/files/linked/";
+    Str folder(kCodePageUtf16, std::u16string(base.begin(), base.end()).c_str());
+    platform::FileInfo info;
+    std::u16string link = std::u16string(base.begin(), base.end()) + u"link";
+    ASSERT_TRUE(platform::GetFileInfo(link.c_str(), info));
+    if (!info.isLink) GTEST_SKIP() << "the checkout holds no symbolic links ";
+    List<Str> dirs, files;
+    EXPECT_EQ(Util::ListDirectories(dirs, folder + u"*.*", true), 1);
+    EXPECT_EQ(Items(dirs), (std::vector<std::string>{"real"}));
+    EXPECT_EQ(Util::ListFiles(files, folder + u"*.*", true), 1);
+    EXPECT_EQ(Items(files), (std::vector<std::string>{"a.c"}));
+}
+
+// ---------------------------------------------------------------- paths
+
+TEST(UtilPaths, PartsOfAPath) {
+    struct Case {
+        const char16_t* path;
+        const char* directory;
+        const char* parent;
+        const char* name;
+        const char* extension;
+    } cases[] = {
+        {u"c:\\src\\main.cpp", "c:\\src\\", "c:\\src\\", "main.cpp", "cpp"},
+        {u"c:\\src\\sub\\", "c:\\src\\sub\\", "c:\\src\\", "", ""},
+        {u"/home/u/a.tar.gz", "/home/u/", "/home/u/", "a.tar.gz", "gz"},
+        {u"c:\\v1.2\\Makefile", "c:\\v1.2\\", "c:\\v1.2\\", "Makefile", ""},
+        {u"c:/mixed\\sep/x.h", "c:/mixed\\sep/", "c:/mixed\\sep/", "x.h", "h"},
+        {u"file.txt", "file.txt\\", "file.txt\\", "file.txt", "txt"},
+        {u"name", "name\\", "name\\", "name", ""},
+        {u"dir/", "dir/", "dir\\", "", ""},
+        {u".profile", ".profile\\", ".profile\\", ".profile", "profile"},
+        {u"", "\\", "\\", "", ""},
+    };
+    for (const Case& c : cases) {
+        Str p(c.path);
+        EXPECT_EQ(Narrow(Util::GetDirectoryPart(p)), c.directory) << Narrow(p);
+        EXPECT_EQ(Narrow(Util::GetParentPart(p)), c.parent) << Narrow(p);
+        EXPECT_EQ(Narrow(Util::GetFileNamePart(p)), c.name) << Narrow(p);
+        EXPECT_EQ(Narrow(Util::GetExtensionPart(p)), c.extension) << Narrow(p);
+    }
+    EXPECT_TRUE(Util::GetFileNamePart(Str()).IsNull());
+}
+
+// In a double-byte code page the second byte of a character can be the
+// byte of "\\": such a character is not a separator.
+TEST(UtilPaths, DoubleBytePathIsSplitAtRealSeparatorsOnly) {
+    // "表\\x.c" in code page 932: 表 is 0x95 0x5C.
+    Str path(932, "\x95\x5C\\x.c", 932);
+    ASSERT_EQ(path.GetLength(), 6);
+    Str name = Util::GetFileNamePart(path);
+    EXPECT_EQ(name.GetCodePage(), 932);
+    EXPECT_EQ(Bytes(name), "x.c");
+    EXPECT_EQ(Bytes(Util::GetDirectoryPart(path)), "\x95\x5C\\");
+    Str whole(932, "\x95\x5C.c", 932);
+    EXPECT_EQ(Bytes(Util::GetFileNamePart(whole)), "\x95\x5C.c");
+}
+
+TEST(UtilPaths, ProgramPathAndAbsolutePaths) {
+    Str program = Util::GetModulePath(false);
+    Str folder = Util::GetModulePath(true);
+    ASSERT_FALSE(program.IsNull());
+    EXPECT_TRUE(program.StartsWith(folder));
+    EXPECT_TRUE(Narrow(program).find("kq_tests") != std::string::npos) << Narrow(program);
+    int last = folder.GetLength() - 1;
+    EXPECT_TRUE(folder.GetAt(last) == '\\' || folder.GetAt(last) == '/');
+    EXPECT_TRUE(Util::FileExists(program));
+    EXPECT_TRUE(Util::DirectoryExists(folder));
+
+    struct Case {
+        const char16_t* path;
+        bool unchanged;
+    } cases[] = {
+        {u"c:\\x.ini", true}, {u"\\\\server\\x", true}, {u"/etc/x", true},
+        {u"Lang\\", false},   {u"x.ini", false},        {u"", false},
+    };
+    for (const Case& c : cases) {
+        Str p(c.path);
+        Str expected = c.unchanged ? p : folder + p;
+        EXPECT_EQ(Narrow(Util::MakeAbsolutePath(p)), Narrow(expected)) << Narrow(p);
+    }
+    EXPECT_EQ(Narrow(Util::MakeAbsolutePath(Str())), Narrow(folder));
+}
+
+// ---------------------------------------------------------------- resources
+
+TEST(UtilResources, LanguagePacksReadLikeFiles) {
+    Str text(kCodePageUtf16, 0);
+    int n = Util::readRes(text, Str(u"en-US"), Str(u"LANGFILE"), kCodePageUtf8);
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(text.StartsWith(u"[Lang]")) << Narrow(text.Substring(0, 20));
+    EXPECT_TRUE(text.IsWide());
+
+    Str missing(u"old");
+    EXPECT_EQ(Util::readRes(missing, Str(u"xx-XX"), Str(u"LANGFILE"), kCodePageUtf8), -1);
+    EXPECT_TRUE(missing.IsNull());
+
+    Map<Str, Str> names(true, false, true, 0, 1.3);
+    EXPECT_EQ(Util::EnumResNames(names, Str(u"LANGFILE")), 4);
+    for (const char16_t* name : {u"EN-US", u"JA-JP", u"ZH-CN", u"ZH-TW"}) {
+        ASSERT_TRUE(names.ContainsKey(Str(name))) << Narrow(Str(name));
+        EXPECT_TRUE(names.Get(Str(name)).IsNull());
+    }
+    EXPECT_EQ(Util::EnumResNames(names, Str(u"NOTYPE")), 4);
+}
+
+// ---------------------------------------------------------------- long paths
+
+TEST_F(UtilFiles, LongPathsAreReadOrRefusedNeverCut) {
+    std::u16string deep = tmp.Path();
+    const std::u16string part = u"a-folder-name-of-forty-characters-012345";
+    for (int i = 0; i < 8; ++i) deep += part + char16_t(u'a' + i) + u"\\";
+    Str folder(kCodePageUtf16, deep.c_str());
+    Str file = folder + u"deep.c";
+    ASSERT_GT(file.GetLength(), 340);
+#ifdef KQ_NARROW_BUILD
+    Str out(kCodePageUtf16, 0);
+    FileError error = platform::kFileOk;
+    EXPECT_FALSE(Util::WriteTextFile(Str(kCodePageUtf8, u"x"), file, false));
+    EXPECT_EQ(Util::ReadTextFile(out, file, kCodePageUtf8, 0, &error), -1);
+    EXPECT_EQ(error, platform::kFilePathUnreachable);
+    EXPECT_FALSE(Util::DirectoryExists(folder));
+    List<Str> list;
+    EXPECT_EQ(Util::ListFiles(list, folder + u"*.*", false, &error), 0);
+    EXPECT_EQ(error, platform::kFilePathUnreachable);
+#else
+    std::u16string made = tmp.Path();
+    for (int i = 0; i < 8; ++i) {
+        made += part + char16_t(u'a' + i);
+        ASSERT_TRUE(platform::MakeDirectory(made.c_str()));
+        made += u"\\";
+    }
+    ASSERT_TRUE(Util::WriteTextFile(Str(kCodePageUtf8, u"int x;"), file, false));
+    EXPECT_TRUE(Util::FileExists(file));
+    EXPECT_TRUE(Util::DirectoryExists(folder));
+    Str out(kCodePageUtf16, 0);
+    EXPECT_EQ(Util::ReadTextFile(out, file, kCodePageAnsi, 0), 6);
+    EXPECT_EQ(Narrow(out), "int x;");
+    List<Str> list;
+    EXPECT_EQ(Util::ListFiles(list, folder + u"*.*", false), 1);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{Narrow(file)}));
+    uint64_t size = 0;
+    platform::LocalTime when;
+    EXPECT_TRUE(Util::GetFileSizeAndTime(file, size, when));
+    EXPECT_EQ(size, 9u);
+#endif
+}
+
+TEST_F(UtilFiles, SizeAndTimeOfAFile) {
+    ASSERT_TRUE(tmp.Write(u"five.txt", "12345"));
+    uint64_t size = 0;
+    platform::LocalTime when, now = platform::GetLocalNow();
+    ASSERT_TRUE(Util::GetFileSizeAndTime(At(u"five.txt"), size, when));
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(when.year, now.year);
+    EXPECT_FALSE(Util::GetFileSizeAndTime(At(u"none.txt"), size, when));
+    EXPECT_FALSE(Util::GetFileSizeAndTime(At(u""), size, when));
+}
+
+} // namespace
