@@ -229,6 +229,7 @@ bool App::PreTranslateMessage(MSG& msg) {
 }
 
 void App::Quit() {
+    if (HWND console = static_cast<HWND>(GetConsoleWindow())) ShowWindow(console, SW_HIDE);
     sQuit = true;
     PostQuitMessage(0);
 }

@@ -108,8 +108,10 @@ TEST(App, RunInsideARunningLoopThrows) {
     form.SetVisible(false);
     form.CreateHandle();
     PostMessage(form.GetHandle(), StepForm::kStep, 1, 0);
+    LogCapture log;
     App::Run(&form);
     EXPECT_EQ(form.runError, u"[App::Run(Form* form)]Window is running.");
+    EXPECT_TRUE(log.Contains(u"FATAL:[App::Run(Form* form)]Window is running."));
     EXPECT_EQ(App::GetLoopDepth(), 0);
     DropQuit();
 }

@@ -73,12 +73,14 @@ TEST_F(ControlTest, CreatingTwiceThrows) {
     Control* c = new Control();
     form->AddChild(c);
     ASSERT_NE(c->GetHandle(), nullptr);
+    LogCapture log;
     try {
         c->CreateHandle();
         FAIL() << "second creation did not throw";
     } catch (const UserException& e) {
         EXPECT_TRUE(e.GetText().Equals(u"Control::CreateHandle, Handle is created."));
     }
+    EXPECT_TRUE(log.Contains(u"FATAL:Control::CreateHandle, Handle is created.")) << log.GetText().GetNarrow();
 }
 
 TEST_F(ControlTest, EmptyClassNameRegistersTheFrameworkClass) {
@@ -150,7 +152,7 @@ TEST_F(ControlTest, TwoDeferredUpdatesRunUpdateOnce) {
     EXPECT_EQ(b->lastPending & kPendingDeferred, kPendingDeferred);
 }
 
-TEST_F(ControlTest, MessageForAnUnknownWindowGetsDefaultProcessing) {
+TEST_F(ControlTest, MessageForAnUnknownWindowIsLoggedAndGetsDefaultProcessing) {
     // a window that uses the framework's procedure but was never bound to a control
     WNDCLASS wc = {};
     wc.lpfnWndProc = &Control::StaticWindowProc;
@@ -161,8 +163,13 @@ TEST_F(ControlTest, MessageForAnUnknownWindowGetsDefaultProcessing) {
                           App::GetInstance(), nullptr);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(FindControl(h), nullptr);
+    LogCapture log;
     SetWindowText(h, WinText(u"defaulted"));
     EXPECT_TRUE(GetWindowStr(h).Equals(u"defaulted"));
+    Str expect(u"WARN:[Control::StaticWindowProc]mapWins->ContainsKey(hWnd),not exist control for [");
+    expect.Append(Str::Formatted(u"%d", static_cast<int>(reinterpret_cast<INT_PTR>(h))));
+    expect.Append(u"]!");
+    EXPECT_TRUE(log.Contains(expect.GetWide())) << log.GetText().GetNarrow();
     DestroyWindow(h);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/Log.h"
 #include "win/App.h"
 #include "win/Control.h"
 #include "win/Form.h"
@@ -24,6 +25,28 @@ inline void DropQuit() {
     MSG m;
     while (PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
+
+// Collects what the log writes while it lives, with warnings switched on.
+class LogCapture : public LogConsole {
+public:
+    LogCapture() : mPrev(GetLog().GetConsole()), mWarn(GetLog().GetSettings().logWarn), mText(kCodePageUtf16, 0) {
+        GetLog().GetSettings().logWarn = true;
+        GetLog().AttachConsole(this);
+    }
+    ~LogCapture() override {
+        GetLog().GetSettings().logWarn = mWarn;
+        if (mPrev) GetLog().AttachConsole(mPrev); else GetLog().DetachConsole();
+    }
+    void Append(const Str& text, uint32_t) override { mText.Append(text); }
+    void* GetWindow() const override { return nullptr; }
+    bool Contains(const wchar* part) const { return mText.IndexOf(part) >= 0; }
+    const Str& GetText() const { return mText; }
+
+private:
+    LogConsole* mPrev;
+    bool mWarn;
+    Str mText;
+};
 
 inline std::u16string Text(const wchar* s) { return s ? std::u16string(s) : std::u16string(); }
 
