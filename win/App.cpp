@@ -61,16 +61,19 @@ App::~App() {
             delete tip;
         }
         if (sWins) {
-            // Deleting a control deletes its children too, and every destroyed
-            // window leaves the map, so always take the last entry left.
+            // A control owns its children, so the object deleted is the top
+            // of the window's tree: that deletes the child once, through its
+            // parent, and never leaves a parent holding a deleted child. Every
+            // destroyed window leaves the map; the last entry left is next.
             while (sWins->GetCount() > 0) {
                 int last = sWins->GetCount() - 1;
                 HWND hwnd = sWins->GetKey(last);
                 Control* c = sWins->GetValue(last);
+                while (c->GetParent()) c = c->GetParent();
                 c->Dispose();
                 delete c;
                 int at = sWins->IndexOf(hwnd);
-                if (at >= 0 && sWins->GetValue(at) == c) sWins->RemoveAt(at);
+                if (at >= 0) sWins->RemoveAt(at);
             }
             delete sWins;
             sWins = nullptr;

@@ -389,13 +389,7 @@ LRESULT Control::WndProc(WinMessage& m) {
     case WM_CHARTOITEM: OnCharToItem(m); break;
     case WM_COMPAREITEM: OnCompareItem(m); break;
     case WM_NOTIFY: OnNotify(m); break;
-    case WM_CONTEXTMENU: {
-        POINT p = {static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
-        if (l == -1) GetCursorPos(&p);
-        MouseArgs e(m, kMouseRight, p.x, p.y);
-        OnContextMenu(e);
-        break;
-    }
+    case WM_CONTEXTMENU: ContextMenuRequest(m); break;
     case WM_STYLECHANGED: OnStyleChanged(m); break;
     case WM_NCDESTROY: OnNcDestroy(m); return m.result;  // the object may be gone now
     case WM_NCCALCSIZE: OnNcCalcSize(w, l); break;
@@ -404,42 +398,50 @@ LRESULT Control::WndProc(WinMessage& m) {
     case WM_COMMAND: OnWmCommand(m); break;
     case WM_SYSCOMMAND: OnSysCommand(m); break;
     case WM_TIMER: OnWmTimer(m); break;
-    case WM_HSCROLL: case WM_VSCROLL:
-        if (l) ReflectMessage(reinterpret_cast<HWND>(l), m); else OnScroll(m, m.msg == WM_HSCROLL);
-        break;
+    case WM_HSCROLL: case WM_VSCROLL: if (l) ReflectMessage(reinterpret_cast<HWND>(l), m); else OnScroll(m, m.msg == WM_HSCROLL); break;
     case WM_INITMENUPOPUP: OnInitMenuPopup(m); break;
     case WM_MENUSELECT: OnMenuSelect(m); break;
     case WM_CTLCOLOREDIT: OnCtlColor(m); break;
-    case WM_MOUSEMOVE: DispatchMouse(m, m.msg, static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)), MouseButtons(w)); break;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_LBUTTONDBLCLK:
-        DispatchMouse(m, m.msg, static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)), MouseButtons(w));
-        break;
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_LBUTTONDBLCLK:
+        DispatchMouse(m, m.msg, static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)), MouseButtons(w)); break;
     case WM_ENTERMENULOOP: OnEnterMenuLoop(m); break;
     case WM_EXITMENULOOP: OnExitMenuLoop(m); break;
     case WM_MOVING: OnMoving(m); break;
     case WM_MOUSEHOVER: OnMouseHover(m); break;
     case WM_MOUSELEAVE: OnMouseLeave(m); break;
-    case WM_KQ_NOTIFY:
-        if (w == kNotifyMouseAtCursor) {
-            POINT p;
-            GetCursorPos(&p);
-            ScreenToClient(mHwnd, &p);
-            DispatchMouse(m, LOWORD(l), p.x, p.y, 0);
-        }
-        m.handled = true;
-        m.result = 0;
-        break;
-    case WM_KQ_DEFERUPDATE: {
-        MSG drop;
-        while (PeekMessage(&drop, mHwnd, WM_KQ_DEFERUPDATE, WM_KQ_DEFERUPDATE, PM_REMOVE)) {}
-        mPending |= kPendingDeferred;
-        Update();
-        m.handled = true;
-        break;
-    }
+    case WM_KQ_NOTIFY: OnFrameworkNotify(m); break;
+    case WM_KQ_DEFERUPDATE: OnDeferredUpdate(m); break;
     default: break;
     }
     return m.handled ? m.result : DefWndProc(m);
+}
+
+void Control::ContextMenuRequest(WinMessage& m) {
+    POINT p = {static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+    if (m.lParam == -1) GetCursorPos(&p);
+    MouseArgs e(m, kMouseRight, p.x, p.y);
+    OnContextMenu(e);
+}
+
+// 0x9101 reaching a control: only a forwarded mouse message is acted on.
+void Control::OnFrameworkNotify(WinMessage& m) {
+    if (m.wParam == kNotifyMouseAtCursor) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(mHwnd, &p);
+        DispatchMouse(m, LOWORD(m.lParam), p.x, p.y, 0);
+    }
+    m.handled = true;
+    m.result = 0;
+}
+
+// 0x9102: requests that piled up run one Update.
+void Control::OnDeferredUpdate(WinMessage& m) {
+    MSG drop;
+    while (PeekMessage(&drop, mHwnd, WM_KQ_DEFERUPDATE, WM_KQ_DEFERUPDATE, PM_REMOVE)) {}
+    mPending |= kPendingDeferred;
+    Update();
+    m.handled = true;
 }
 
 void Control::DispatchMouse(WinMessage& m, UINT mouseMsg, int x, int y, unsigned buttons) {

@@ -305,6 +305,9 @@ protected:
     void LayoutChildren();
     // Handles a mouse message with the given position and buttons.
     void DispatchMouse(WinMessage& m, UINT mouseMsg, int x, int y, unsigned buttons);
+    void ContextMenuRequest(WinMessage& m);
+    void OnFrameworkNotify(WinMessage& m);
+    void OnDeferredUpdate(WinMessage& m);
     bool HoverTrack(int x, int y);
     HWND ParentWindow() const;
 

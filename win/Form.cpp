@@ -436,6 +436,7 @@ void Form::SetStatusBar(Control* bar) {
 }
 
 void Form::SetMDI(bool on) {
+    if (!mClient) return;
     if (on) {
         mStyleOptions |= kFormMdiParent;
         mClient->SetStyleOptions(mClient->GetStyleOptions() | kOptMdiClient);
@@ -489,7 +490,7 @@ void Form::LayoutForm() {
     }
     LayoutDocks(batch, area);
     if (batch) EndDeferWindowPos(batch);
-    if ((mStyleOptions & kFormMdiParent) && mClient->GetHandle()) InvalidateRect(mClient->GetHandle(), nullptr, TRUE);
+    if ((mStyleOptions & kFormMdiParent) && mClient && mClient->GetHandle()) InvalidateRect(mClient->GetHandle(), nullptr, TRUE);
     mBehaviour &= ~kBehaveLayingOut;
 }
 

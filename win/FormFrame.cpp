@@ -180,6 +180,10 @@ int FormFrame::DockIndexOf(HWND hwnd) {
 void FormFrame::SetToolMode(int mode) { mToolMode = mode; }
 
 void FormFrame::ForgetOwned(Control* control) {
+    if (control == mClient) {
+        mClient = nullptr;
+        mChildHost = nullptr;
+    }
     int at = mOwned.IndexOf(control);
     if (at >= 0) mOwned.RemoveAt(at);
     at = mTools.IndexOf(control);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Exception.h"
@@ -256,4 +257,52 @@ TEST_F(ControlTest, DeletingAChildTakesItOutOfItsParent) {
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(form->GetChildCount(), 0);
     EXPECT_EQ(FindControl(h), nullptr);
+}
+
+namespace {
+
+struct HoverLog : Object {
+    std::vector<int> events;  // 1 enter, 2 hover, 3 leave
+    void Enter(Object*, WinMessage*) { events.push_back(1); }
+    void Hover(Object*, WinMessage*) { events.push_back(2); }
+    void Leave(Object*, WinMessage*) { events.push_back(3); }
+};
+
+void PumpFor(DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    while (GetTickCount() < end) {
+        App::DoEvents();
+        Sleep(5);
+    }
+}
+
+} // namespace
+
+TEST_F(ControlTest, HoverTrackingEntersHoversAndLeavesOnce) {
+    HoverLog log;
+    Control* c = new Control();
+    c->SetStyleOptions(c->GetStyleOptions() | kOptHover);
+    c->SetBoundsAndLayout(20, 20, 100, 60);
+    form->AddChild(c);
+    c->MouseEnter.Add(EventHandler(&log, &HoverLog::Enter));
+    c->MouseHover.Add(EventHandler(&log, &HoverLog::Hover));
+    c->MouseLeave.Add(EventHandler(&log, &HoverLog::Leave));
+    Pump();
+    POINT p = {50, 30};
+    ClientToScreen(c->GetHandle(), &p);
+    SetCursorPos(p.x, p.y);
+    SendMessage(c->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 10));
+    SendMessage(c->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(31, 10));  // still inside: no second enter
+    PumpFor(500);  // first hover after 100 ms, then every 300 ms
+    SetCursorPos(0, 0);
+    PumpFor(300);
+    ASSERT_GE(log.events.size(), 4u);
+    EXPECT_EQ(log.events.front(), 1);
+    EXPECT_EQ(log.events.back(), 3);
+    int hovers = static_cast<int>(std::count(log.events.begin(), log.events.end(), 2));
+    EXPECT_GE(hovers, 1);
+    EXPECT_LE(hovers, 3);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 1), 1);
+    EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 3), 1);
+    EXPECT_FALSE(c->GetStyleOptions() & (kOptMouseInside | kOptHoverTimer));
 }
