@@ -10,6 +10,7 @@
 #include "engine/FileCounter.h"
 #include "engine/FileTypeDef.h"
 #include "engine/LanguageDef.h"
+#include "settings/Util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -226,3 +227,154 @@ KQ_BENCH(classify, "[MB] [REPEATS]  line classifier over generated C++-like text
     return 0;
 }
 
+namespace {
+
+// Reads every byte of the file into buf, the way cat does; the bytes read.
+long long CatFile(const std::string& path, std::vector<char>& buf) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    long long total = 0;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += static_cast<long long>(n);
+    std::fclose(f);
+    return total;
+}
+
+struct Tree {
+    std::vector<std::string> files;
+    long long bytes = 0;
+};
+
+// Writes a tree of mixed source files under root: FILES files spread over
+// nested folders, sizes from 1 KB to about 256 KB, some with CRLF breaks.
+Tree MakeTree(const std::string& root, int files) {
+    namespace fs = std::filesystem;
+    Tree tree;
+    Rng rng(777);
+    static const char* const kExts[] = {".cpp", ".h", ".c", ".cs", ".py", ".html", ".asp", ".sql", ".js", ".txt"};
+    std::string body;
+    for (int i = 0; i < files; ++i) {
+        std::string dir = root + "/d" + std::to_string(i % 7) + "/s" + std::to_string(i % 23);
+        fs::create_directories(dir);
+        const char* ext = kExts[rng.Below(10)];
+        size_t size = 1024u << rng.Below(9);  // 1 KB .. 256 KB
+        size += static_cast<size_t>(rng.Below(1024));
+        const char* eol = rng.Below(4) == 0 ? "\r\n" : "\n";
+        body.clear();
+        if (!std::strcmp(ext, ".py")) AppendLines(body, kPyLines, rng, size, eol);
+        else if (!std::strcmp(ext, ".html")) AppendLines(body, kHtmlLines, rng, size, eol);
+        else if (!std::strcmp(ext, ".asp")) AppendLines(body, kAspLines, rng, size, eol);
+        else if (!std::strcmp(ext, ".sql")) AppendLines(body, kSqlLines, rng, size, eol);
+        else AppendLines(body, kCppLines, rng, size, eol);
+        std::string path = dir + "/f" + std::to_string(i) + ext;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) continue;
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+        tree.files.push_back(path);
+        tree.bytes += static_cast<long long>(body.size());
+    }
+    return tree;
+}
+
+// Every file below folder, its files before its subfolders.
+void ListTree(const Str& folder, Tree& tree) {
+    kq::List<Str> files;
+    kq::Util::ListFiles(files, folder + u"*.*", false);
+    for (int i = 0; i < files.GetCount(); ++i) {
+        Str f(kq::kCodePageUtf16, files.GetAt(i));
+        std::string path;
+        for (int k = 0; k < f.GetLength(); ++k) path += static_cast<char>(f.GetWide()[k]);
+#ifndef _WIN32
+        std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+        tree.files.push_back(path);
+        tree.bytes += static_cast<long long>(std::filesystem::file_size(path));
+    }
+    kq::List<Str> dirs;
+    kq::Util::ListDirectories(dirs, folder + u"*.*", false);
+    for (int i = 0; i < dirs.GetCount(); ++i) ListTree(dirs.GetAt(i), tree);
+}
+
+Str ToStr(const std::string& s) {
+    Str out(kq::kCodePageUtf16, u"");
+    out.SetLength(static_cast<int>(s.size()), false);
+    for (size_t i = 0; i < s.size(); ++i) out.GetWide()[i] = static_cast<unsigned char>(s[i]);
+    return out;
+}
+
+} // namespace
+
+KQ_BENCH(countfiles, "[FOLDER | -n FILES]  CountFile over a tree of files next to reading its bytes (default: 3000 generated files)") {
+    namespace fs = std::filesystem;
+    std::string root;
+    bool generated = false;
+    int count = 3000;
+    if (argc > 2 && std::strcmp(argv[1], "-n") == 0) count = std::max(1, std::atoi(argv[2]));
+    else if (argc > 1) root = argv[1];
+
+    Tree tree;
+    double t0 = bench::Now();
+    if (root.empty()) {
+        root = (fs::temp_directory_path() / ("kq-countbench-" + std::to_string(bench::Now()))).string();
+        generated = true;
+        tree = MakeTree(root, count);
+        std::printf("countfiles: generated %zu files, %.1f MB under %s in %.2fs\n", tree.files.size(),
+                    Mb(static_cast<double>(tree.bytes)), root.c_str(), bench::Now() - t0);
+    } else {
+        if (root.back() != '/' && root.back() != '\\') root += '/';
+        ListTree(ToStr(root), tree);
+        std::printf("countfiles: %zu files, %.1f MB under %s\n", tree.files.size(),
+                    Mb(static_cast<double>(tree.bytes)), root.c_str());
+    }
+    std::vector<Str> paths;
+    for (const std::string& p : tree.files) paths.push_back(ToStr(p));
+    const long peakBefore = bench::PeakMemoryKiB();
+
+    std::vector<char> buf(1 << 16);
+    long long catBytes = 0;
+    for (const std::string& p : tree.files) catBytes += CatFile(p, buf);  // warm the cache
+
+    // Alternate the two so that neither profits from running second.
+    const int kRounds = 3;
+    double catBest = 1e30, readBest = 1e30, countBest = 1e30;
+    Rules rules;
+    kq::FileCounter counter(&rules.list);
+    for (int r = 0; r < kRounds; ++r) {
+        double c0 = bench::Now();
+        catBytes = 0;
+        for (const std::string& p : tree.files) catBytes += CatFile(p, buf);
+        catBest = std::min(catBest, bench::Now() - c0);
+
+        // The reader alone, to tell its share from the counting's.
+        double r0 = bench::Now();
+        for (const Str& p : paths) {
+            Str text(kq::kCodePageUtf16, 0);
+            kq::Util::ReadTextFile(text, p, kq::kCodePageAnsi, 0);
+        }
+        readBest = std::min(readBest, bench::Now() - r0);
+
+        counter.ResetRunCounters();
+        for (auto& l : rules.langs) l->ResetCounts();
+        for (auto& t : rules.types) t->mCounts.Reset();
+        double k0 = bench::Now();
+        for (const Str& p : paths) counter.CountFile(p);
+        countBest = std::min(countBest, bench::Now() - k0);
+    }
+    LineCounts total;
+    for (auto& t : rules.types) total.Add(t->mCounts);
+    const double mb = Mb(static_cast<double>(catBytes));
+    const double n = static_cast<double>(tree.files.size());
+    std::printf("  counted %d of %d files: %d lines (code %d, blank %d, comment %d)\n", counter.mTreated,
+                counter.mAllFiles, total.mAll, total.mCode, total.mBlank, total.mComment);
+    std::printf("  cat:                %8.0f files/s  %8.1f MB/s  (%.3fs)\n", n / catBest, mb / catBest, catBest);
+    std::printf("  ReadTextFile alone: %8.0f files/s  %8.1f MB/s  (%.3fs)\n", n / readBest, mb / readBest, readBest);
+    std::printf("  CountFile:          %8.0f files/s  %8.1f MB/s  (%.3fs)\n", n / countBest, mb / countBest, countBest);
+    std::printf("  CountFile takes %.2fx the time of cat\n", countBest / catBest);
+    std::printf("  peak memory: %ld KiB (%ld KiB before counting)\n", bench::PeakMemoryKiB(), peakBefore);
+    if (generated) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    return 0;
+}

@@ -69,6 +69,8 @@ function(kq_add_variant sfx defs)
     target_sources(${core} PRIVATE ${gen})
   else()
     set(rc ${KQ_ROOT}/resources/qvTarvik.rc)
+    # windres reports no dependencies: rebuild the resources when a pack changes.
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KQ_LANG_PACKS}")
   endif()
 
   if(KQ_CORE_TESTS)

@@ -5,6 +5,7 @@
 #include "core/KeyTraits.h"
 #include "core/Object.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -253,7 +254,9 @@ void List<_KTy>::_Alloc(int len) {
     if (target < mMinCapacity) target = mMinCapacity;
     if (target < n) target = n;
     if (!(n <= mCapacity && mCapacity <= target)) {
-        void* grown = std::realloc(mBuf, sizeof(Assoc*) * (static_cast<size_t>(target) + 1));
+        void* grown = nullptr;
+        if (static_cast<unsigned long long>(target) + 1 <= SIZE_MAX / sizeof(Assoc*))
+            grown = std::realloc(mBuf, sizeof(Assoc*) * (static_cast<size_t>(target) + 1));
         if (!grown) throw OutOfMemoryException(u"List::_Alloc(int len), ERROR for realloc memory.");
         mBuf = static_cast<Assoc**>(grown);
         mCapacity = target;

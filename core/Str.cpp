@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "platform/CodePage.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,6 +46,19 @@ template <class T>
 int Find(const T* s, int from, int end, const T* f, int fl, bool ic) {
     if (fl == 0) return from;
     int last = end - fl;
+    if (!ic && sizeof(T) == 1) {
+        // bytes: let memchr find each candidate first unit
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
+        int i = from;
+        while (i <= last) {
+            const void* hit = std::memchr(b + i, static_cast<unsigned char>(f[0]), static_cast<size_t>(last - i + 1));
+            if (!hit) return -1;
+            i = static_cast<int>(static_cast<const unsigned char*>(hit) - b);
+            if (std::memcmp(s + i + 1, f + 1, static_cast<size_t>(fl - 1)) == 0) return i;
+            i++;
+        }
+        return -1;
+    }
     if (!ic) {
         for (int i = from; i <= last; i++) {
             if (s[i] != f[0]) continue;
@@ -244,6 +258,9 @@ void Str::SetLength(int n, bool keep) {
     size_t us = static_cast<size_t>(UnitSize());
     int oldLen = mLength;
     if (newCap >= 0) {
+        // on a 32-bit system a capacity near 2^31 wide units exceeds memory
+        if (static_cast<unsigned long long>(newCap) + 1 > SIZE_MAX / us)
+            throw OutOfMemoryException(u"Str::SetLength(int n, bool keep), ERROR for realloc memory.");
         size_t bytes = (static_cast<size_t>(newCap) + 1) * us;
         char* p;
         if (keep && mChars) {
@@ -425,6 +442,8 @@ bool Str::Convert(int codePage) const {
 // form (pos and removeCount already checked).
 void Str::ReplaceUnits(int pos, int removeCount, const void* units, int count) {
     size_t us = static_cast<size_t>(UnitSize());
+    if (static_cast<long long>(mLength) - removeCount + count > 2147483000LL)
+        throw OutOfMemoryException(u"Str::SetLength(int n, bool keep), ERROR for realloc memory.");
     int oldLen = mLength;
     int newLen = oldLen - removeCount + count;
     int tail = oldLen - pos - removeCount;
@@ -578,6 +597,8 @@ Str& Str::Append(const wchar* text) {
 // Appends len units of the string's own form.
 Str& Str::AppendUnits(const void* units, int len) {
     size_t us = static_cast<size_t>(UnitSize());
+    if (static_cast<long long>(mLength) + len > 2147483000LL)
+        throw OutOfMemoryException(u"Str::SetLength(int n, bool keep), ERROR for realloc memory.");
     int n = mLength + len;
     const char* from = static_cast<const char*>(units);
     // the common case: room left, and the storage rule keeps the capacity
@@ -738,6 +759,8 @@ int Str::ReplaceAllUnits(const void* f, int fl, const void* r, int rl, int start
     // growing: one new block for the whole result
     Str out(mCodePage, mMinCapacity);
     int cap = CapacityFor(newLen);
+    if (static_cast<unsigned long long>(cap) + 1 > SIZE_MAX / us)
+        throw OutOfMemoryException(u"Str::ReplaceAll, ERROR for realloc memory.");
     out.mChars = static_cast<char*>(std::malloc((static_cast<size_t>(cap) + 1) * us));
     if (!out.mChars) throw OutOfMemoryException(u"Str::ReplaceAll, ERROR for realloc memory.");
     out.mCapacity = cap;
@@ -1143,6 +1166,7 @@ int Str::SplitForm(const void* sep, int sl, Str*& pieces, int maxSplits, bool ic
 // A copy of the string itself.
 Str Str::ToString() const { return *this; }
 
+// "kq::Str".
 Str Str::GetTypeName() const { return Str(kCodePageUtf16, u"kq::Str"); }
 
 // --- operators ---

@@ -36,12 +36,17 @@ public:
     Str& operator=(Str&& other) noexcept;
     Str& operator=(const wchar* text);
 
+    // Units of the text (the terminator not counted).
     int GetLength() const { return mLength; }
+    // Usable units of storage; one more always holds the terminator.
     int GetCapacity() const { return mCapacity; }
     int GetMinCapacity() const { return mMinCapacity; }
+    // Fresh or cleared: distinct from an empty text.
     bool IsNull() const { return mIsNull; }
+    // No units: null or empty.
     bool IsEmpty() const { return mLength == 0; }
     int GetCodePage() const { return mCodePage; }
+    // Code page 1200: the units are UTF-16.
     bool IsWide() const { return mCodePage == kCodePageUtf16; }
 
     void SetLength(int n, bool keep);
@@ -85,6 +90,9 @@ public:
     Str& ToLower();
     Str& ToUpper();
 
+    // printf-style formatting with typed arguments (see FormatArg.h): the wide
+    // form takes %s as wide text, the narrow form formats bytes of the
+    // string's code page. FormatV reads a C argument list instead.
     template <class... A>
     Str& Format(const wchar* format, const A&... args) {
         const FormatArg list[sizeof...(A) + 1] = {FormatArg(args)..., FormatArg()};
@@ -99,6 +107,7 @@ public:
     Str& FormatArgs(const char* format, const FormatArg* args, int count);
     Str& FormatV(const wchar* format, va_list ap);
     Str& FormatV(const char* format, va_list ap);
+    // A new wide string formatted from the arguments.
     template <class... A>
     static Str Formatted(const wchar* format, const A&... args) {
         Str s(kCodePageUtf16, 0);
@@ -141,6 +150,7 @@ public:
     int Split(const wchar* separator, Str*& pieces, bool ic = false) const;
     int Split(const wchar* separator, Str*& pieces, int maxSplits, bool ic = false) const;
 
+    // Equals and Compare with case.
     bool operator==(const Str& other) const { return Equals(other); }
     bool operator!=(const Str& other) const { return !Equals(other); }
     bool operator==(const wchar* other) const { return Equals(other); }

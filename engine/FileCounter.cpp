@@ -1,6 +1,9 @@
 #include "engine/FileCounter.h"
 
 #include "core/Exception.h"
+#include "platform/File.h"
+#include "settings/Util.h"
+#include "shell/Log.h"
 
 #include <new>
 
@@ -13,13 +16,15 @@ inline wchar FoldAscii(wchar c) {
 }
 
 // Position of the first occurrence of m (mLen units) in s[from, n), ASCII
-// letters folded; -1 when none.
+// letters folded; -1 when none. Markers nearly always start with a
+// punctuation character ("<%", "<script"), which is looked for directly.
 int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     if (mLen <= 0) return -1;
     const wchar first = FoldAscii(m[0]);
+    const wchar firstUpper = (first >= u'a' && first <= u'z') ? static_cast<wchar>(first - 32) : first;
     const int last = n - mLen;
     for (int p = from; p <= last; ++p) {
-        if (FoldAscii(s[p]) != first) continue;
+        if (s[p] != first && s[p] != firstUpper) continue;
         int i = 1;
         while (i < mLen && FoldAscii(s[p + i]) == FoldAscii(m[i])) ++i;
         if (i == mLen) return p;
@@ -60,10 +65,9 @@ const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, c
 const wchar kTooLarge[] =
     u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
 
-// Stand-in until the log lands: unreadable files are noted at WARN there.
+// A file that fails never stops a run; the log says which one it was.
 void WarnFile(const wchar* format, const Str& path) {
-    (void)format;
-    (void)path;
+    LogWarn(format, path);
 }
 
 } // namespace
@@ -73,8 +77,17 @@ void NormalizeLineBreaks(Str& text) {
     if (!text.IsWide()) text.ConvertTo(kCodePageUtf16);
     wchar* s = text.GetWide();
     const int n = text.GetLength();
+    // Most files have nothing to change: look first, rewrite only from the
+    // first carriage return or zero unit on.
     int w = 0;
-    for (int r = 0; r < n; ++r) {
+    for (; w + 64 <= n; w += 64) {
+        // Branch-free over a block, so that the compiler can use vector compares.
+        int hits = 0;
+        for (int i = 0; i < 64; ++i) hits += (s[w + i] == u'\r') + (s[w + i] == 0);
+        if (hits != 0) break;
+    }
+    while (w < n && s[w] != u'\r' && s[w] != 0) ++w;
+    for (int r = w; r < n; ++r) {
         wchar c = s[r];
         if (c == 0) break;
         if (c == u'\r') {
@@ -113,22 +126,7 @@ bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
 
     // Removing a section joins what stood before it to what follows, so the
     // next start marker is searched from the section's end in the original
-    // text. First find how much moves, then move it in one go.
-    int moved = 0;
-    for (int a = FindFolded(s, n, 0, m1, l1); a >= 0;) {
-        int b = FindFolded(s, n, a + l1, m2, l2);
-        if (b < 0) break;
-        int e = b + l2;
-        if (e < n && s[e] == u'\n') ++e;
-        moved += e - a;
-        a = FindFolded(s, n, e, m1, l1);
-    }
-    if (moved == 0) return piece.GetLength() > 0;
-
-    if (!piece.IsWide()) piece.ConvertTo(kCodePageUtf16);
-    const int base = piece.GetLength();
-    piece.SetLength(base + moved, true);
-    wchar* out = piece.GetWide() + base;
+    // text: one pass moves the sections to piece and closes the gaps.
     int w = 0;  // write position of what stays in text
     int r = 0;  // read position
     for (int a = FindFolded(s, n, 0, m1, l1); a >= 0;) {
@@ -136,11 +134,16 @@ bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
         if (b < 0) break;
         int e = b + l2;
         if (e < n && s[e] == u'\n') ++e;
-        for (int i = r; i < a; ++i) s[w++] = s[i];
-        for (int i = a; i < e; ++i) *out++ = s[i];
+        if (r == 0 && !piece.IsWide()) piece.ConvertTo(kCodePageUtf16);
+        piece.Append(s + a, e - a);
+        if (w != r)
+            for (int i = r; i < a; ++i) s[w++] = s[i];
+        else
+            w = a;
         r = e;
         a = FindFolded(s, n, e, m1, l1);
     }
+    if (r == 0) return piece.GetLength() > 0;
     for (int i = r; i < n; ++i) s[w++] = s[i];
     text.SetLength(w, true);
     return piece.GetLength() > 0;
@@ -166,12 +169,11 @@ FileTypeDef* FileCounter::FindFileType(const Str& path) const {
     return nullptr;
 }
 
-// Stand-in until the file reader lands: every file reads as unreadable.
 int FileCounter::ReadText(Str& out, const Str& path, bool& tooLarge) {
-    (void)path;
-    tooLarge = false;
-    out.Clear();
-    return -1;
+    platform::FileError error = platform::kFileOk;
+    int n = Util::ReadTextFile(out, path, kCodePageAnsi, 0, &error);
+    tooLarge = n < 0 && error == platform::kFileNoMemory;
+    return n;
 }
 
 void FileCounter::SetStatus(const Str& text) {

@@ -148,14 +148,18 @@ bool File::Open(const wchar* path, unsigned flags) {
     int mode = (flags & kFileRead) && (flags & kFileWrite) ? O_RDWR : (flags & kFileWrite) ? O_WRONLY : O_RDONLY;
     if (flags & kFileCreate) mode |= O_CREAT;
     if ((flags & kFileTruncate) && (flags & kFileWrite)) mode |= O_TRUNC;
-    int fd = ::open(p.c_str(), mode | O_CLOEXEC, 0666);
+    // Without blocking: opening a pipe or a terminal would otherwise wait
+    // for a writer forever. Only regular files are files here.
+    int fd = ::open(p.c_str(), mode | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return Fail(errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        int e = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         ::close(fd);
         return Fail(e);
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     mHandle = fd;
     return true;
 }

@@ -1,9 +1,7 @@
 #include "report/ReportWriter.h"
 
 #include "core/Types.h"
-
-#include <cstdio>
-#include <cstring>
+#include "platform/File.h"
 
 namespace kq {
 
@@ -39,34 +37,34 @@ Str Wide(const char16_t* a, const Str& b, const char16_t* c) {
     return s;
 }
 
-} // namespace
+// Created anew for sequential writing; others may write but not read it
+// while the run writes.
+platform::File* CreateReportFile(const Str& path) {
+    Str p(path);
+    p.ConvertTo(kCodePageUtf16);
+    platform::File* f = new platform::File();
+    if (!f->Open(p.GetWide(), platform::kFileWrite | platform::kFileCreate |
+                                  platform::kFileTruncate | platform::kFileShareWrite)) {
+        delete f;
+        return nullptr;
+    }
+    return f;
+}
 
-// Stand-in until the platform layer's file writing is available.
-class ReportFile {
-public:
-    explicit ReportFile(std::FILE* f) : mFile(f) {}
-    std::FILE* mFile;
-};
+bool CloseReportFile(platform::File* file) {
+    bool ok = file->Flush();
+    ok = file->Close() && ok;
+    delete file;
+    return ok;
+}
+
+} // namespace
 
 ReportWriter::ReportWriter()
     : mHtml(nullptr), mCsv(nullptr), mFailed(kReportNone), mWritesOk(true), mBytesWritten(0) {}
 
 ReportWriter::~ReportWriter() {
     CloseAll();
-}
-
-static ReportFile* CreateReportFile(const Str& path) {
-    Str p(path);
-    p.ConvertTo(kCodePageAnsi);
-    std::FILE* f = std::fopen(p.GetNarrow(), "wb");
-    return f ? new ReportFile(f) : nullptr;
-}
-
-static bool CloseReportFile(ReportFile* file) {
-    bool ok = std::fflush(file->mFile) == 0;
-    ok = std::fclose(file->mFile) == 0 && ok;
-    delete file;
-    return ok;
 }
 
 bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
@@ -96,13 +94,13 @@ bool ReportWriter::IsOpen() const {
     return mHtml || mCsv;
 }
 
-void ReportWriter::Write(ReportFile* file, const char* bytes, size_t count) {
+void ReportWriter::Write(platform::File* file, const char* bytes, size_t count) {
     if (!file) return;
-    if (count > 0 && std::fwrite(bytes, 1, count, file->mFile) != count) mWritesOk = false;
+    if (count > 0 && !file->Write(bytes, static_cast<int64_t>(count))) mWritesOk = false;
     mBytesWritten += static_cast<long long>(count);
 }
 
-void ReportWriter::Write(ReportFile* file, Str& text, int codePage) {
+void ReportWriter::Write(platform::File* file, Str& text, int codePage) {
     if (!file) return;
     if (!text.ConvertTo(codePage)) {
         mWritesOk = false;

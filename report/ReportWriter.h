@@ -8,7 +8,9 @@
 
 namespace kq {
 
-class ReportFile;
+namespace platform {
+class File;
+}
 
 // Which report a failure concerns.
 enum ReportKind {
@@ -52,12 +54,12 @@ private:
     ReportWriter(const ReportWriter&);
     ReportWriter& operator=(const ReportWriter&);
 
-    void Write(ReportFile* file, const char* bytes, size_t count);
-    void Write(ReportFile* file, Str& text, int codePage);
+    void Write(platform::File* file, const char* bytes, size_t count);
+    void Write(platform::File* file, Str& text, int codePage);
     void CloseAll();
 
-    ReportFile* mHtml;
-    ReportFile* mCsv;
+    platform::File* mHtml;
+    platform::File* mCsv;
     ReportKind mFailed;
     bool mWritesOk;
     long long mBytesWritten;

@@ -4,9 +4,11 @@
 #include "engine/LanguageDef.h"
 #include "engine/LineCounts.h"
 #include "report/TemplateDef.h"
+#include "settings/Util.h"
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace kq {
 
@@ -19,7 +21,7 @@ enum Placeholder {
     kFileSize, kFileDate, kPlaceholderCount
 };
 
-const char16_t* const kPlaceholders[kPlaceholderCount] = {
+const std::u16string_view kPlaceholders[kPlaceholderCount] = {
     u"[PATH_FILE_NAME]", u"[PATH_NAME]", u"[FILE_NAME]", u"[LANG_NAME]",
     u"[EXT_NAME]", u"[GROUP_NAME]", u"[INFO]", u"[ALL_FILE]", u"[ALL_LINE]",
     u"[CODE_LINE]", u"[BLANK_LINE]", u"[COMT_LINE]", u"[COMT_PA]", u"[CODE_PA]",
@@ -61,28 +63,6 @@ Text FormatDouble(const char* fmt, double v) {
 
 const Text kDash = u"-";
 
-// Path pieces as the file functions define them; stand-ins until those land.
-size_t LastSeparator(const Text& p) {
-    return p.find_last_of(u"\\/");
-}
-
-Text DirectoryPart(const Text& p) {
-    size_t s = LastSeparator(p);
-    return s == Text::npos ? p + u"\\" : p.substr(0, s + 1);
-}
-
-Text FileNamePart(const Text& p) {
-    size_t s = LastSeparator(p);
-    return s == Text::npos ? p : p.substr(s + 1);
-}
-
-Text ExtensionPart(const Text& p) {
-    size_t dot = p.rfind(u'.');
-    size_t s = LastSeparator(p);
-    if (dot == Text::npos || (s != Text::npos && dot < s)) return Text();
-    return p.substr(dot + 1);
-}
-
 // One decimal and a percent sign; a table without lines has no share.
 Text FormatPercent(int part, int total) {
     if (total <= 0) return kDash;
@@ -109,7 +89,7 @@ Text OrDash(const Str& s) {
 }
 
 bool Contains(const Str& body, Placeholder p) {
-    return body.IndexOf(kPlaceholders[p], false) >= 0;
+    return body.IndexOf(kPlaceholders[p].data(), false) >= 0;
 }
 
 // Replaces every placeholder of the body by its value in one pass. Values are
@@ -122,16 +102,13 @@ Str Expand(const Str& body, const Text (&values)[kPlaceholderCount]) {
     out.reserve(n + 64);
     for (int i = 0; i < n;) {
         if (p[i] == u'[') {
+            const std::u16string_view rest(p + i, static_cast<size_t>(n - i));
             int k = 0;
-            for (; k < kPlaceholderCount; ++k) {
-                const Text name = kPlaceholders[k];
-                if (name.size() <= static_cast<size_t>(n - i) &&
-                    name.compare(0, name.size(), p + i, name.size()) == 0)
-                    break;
-            }
+            while (k < kPlaceholderCount && rest.compare(0, kPlaceholders[k].size(), kPlaceholders[k]) != 0)
+                ++k;
             if (k < kPlaceholderCount) {
                 out += values[k];
-                i += static_cast<int>(Text(kPlaceholders[k]).size());
+                i += static_cast<int>(kPlaceholders[k].size());
                 continue;
             }
         }
@@ -197,9 +174,9 @@ Str RowTemplate::ExpandFileRow(const Str& path, const LineCounts& counts,
                                const FileTypeDef& type) const {
     Text v[kPlaceholderCount];
     if (mHasFullPath) v[kFullPath] = FromStr(path);
-    if (mHasPathName) v[kPathName] = DirectoryPart(FromStr(path));
-    if (mHasFileName) v[kFileName] = FileNamePart(FromStr(path));
-    if (mHasExtName) v[kExtName] = ExtensionPart(FromStr(path));
+    if (mHasPathName) v[kPathName] = FromStr(Util::GetDirectoryPart(path));
+    if (mHasFileName) v[kFileName] = FromStr(Util::GetFileNamePart(path));
+    if (mHasExtName) v[kExtName] = FromStr(Util::GetExtensionPart(path));
     if (const LanguageDef* lang = type.mLang) {
         v[kLangName] = FromStr(lang->mName);
         v[kGroupName] = FromStr(lang->mGroup);
@@ -251,9 +228,17 @@ Str RowTemplate::ExpandSummaryRow(SummaryKind kind, const LineCounts& counts,
 }
 
 bool RowTemplate::LookUpFileStamp(const Str& path, FileStamp& out) {
-    (void)path;
     out = FileStamp();
-    return false;  // stand-in until the platform's file facts land
+    uint64_t size = 0;
+    platform::LocalTime written = platform::LocalTime();
+    if (!Util::GetFileSizeAndTime(path, size, written)) return false;
+    out.mSize = static_cast<uint32_t>(size);  // the low 32 bits: what the row has room for
+    out.mYear = written.year;
+    out.mMonth = written.month;
+    out.mDay = written.day;
+    out.mHour = written.hour;
+    out.mMinute = written.minute;
+    return true;
 }
 
 } // namespace kq

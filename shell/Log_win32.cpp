@@ -1,5 +1,8 @@
 #include "shell/LogSystem.h"
 
+#include "platform/FileWin32.h"
+
+#include <string>
 #include <windows.h>
 
 namespace kq {
@@ -31,8 +34,15 @@ void ReleaseLock(void* lock) {
 uintptr_t CurrentThread() { return GetCurrentThreadId(); }
 
 void ShowMessage(const wchar* text, const wchar* caption) {
-    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text), reinterpret_cast<const wchar_t*>(caption),
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    const UINT style = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
+#ifdef KQ_NARROW_BUILD
+    std::string t, c;
+    platform::win32::ToAnsi(text, t);
+    platform::win32::ToAnsi(caption, c);
+    MessageBoxA(nullptr, t.c_str(), c.c_str(), style);
+#else
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text), reinterpret_cast<const wchar_t*>(caption), style);
+#endif
 }
 
 } // namespace logsys

@@ -424,6 +424,13 @@ TEST(Str, FormatFromArgumentList) {
     EXPECT_EQ(Bytes(WithNarrowArgs("%s-%ls-%d", "\xC3\xA9", u"\u00fc", 3)), "\xC3\xA9-\xC3\xBC-3");
 }
 
+#ifdef _WIN32
+// Text handed back by the system arrives as wchar_t; it is wide text, not a pointer.
+TEST(Str, FormatTakesSystemWideText) {
+    EXPECT_EQ(U(Str::Formatted(u"%s|%s", L"sys", static_cast<const wchar_t*>(nullptr))), u"sys|(null)");
+}
+#endif
+
 TEST(Str, FormatKeepsNullFormatAndCodePage) {
     Str s = W(u"old");
     s.Format(static_cast<const wchar*>(nullptr));

@@ -210,6 +210,32 @@ TEST(PlatformFile, LongPathsAreReachedOrRefusedNeverCut) {
 #endif
 }
 
+// "ā", a Thai letter and a CJK one: no single ANSI code page holds all three,
+// and a "best fit" would turn the first into "a", another file's name.
+TEST(PlatformFile, NamesTheNarrowBuildCannotHoldAreRefusedNotSubstituted) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.Write(u"a.txt", "other"));
+    std::u16string name = tmp.Path(u"\u0101\u0E01\u4E00.txt");
+    File f;
+#ifdef KQ_NARROW_BUILD
+    EXPECT_FALSE(f.Open(name.c_str(), kFileWrite | kFileCreate));
+    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
+    EXPECT_FALSE(f.Open(tmp.Path(u"\u0101.txt").c_str(), kFileRead));
+    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
+    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./", "a.txt"}));
+#else
+    ASSERT_TRUE(f.Open(name.c_str(), kFileWrite | kFileCreate));
+    f.Close();
+    FindFiles find;
+    ASSERT_TRUE(find.First(tmp.Path(u"*.txt").c_str()));
+    std::vector<std::u16string> names;
+    do names.push_back(find.GetName());
+    while (find.Next());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a.txt", u"\u0101\u0E01\u4E00.txt"}));
+#endif
+}
+
 TEST(PlatformFile, LastWriteTimeIsLocalTimeOfTheWrite) {
     TempFolder tmp;
     ASSERT_TRUE(tmp.Write(u"now.txt", "x"));

@@ -76,14 +76,15 @@ TEST_F(ReportWriterTest, EmptyRowsAndEmptyReports) {
     ReportWriter w;
     ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
     w.WriteReportHead();
+    w.WriteRow(Str());  // a template whose body was never set
     w.WriteRow(Str(u""));
     w.WriteRow(Str(u"\r\n"));
     w.WriteRow(Str(u"\r\n\r\n"));
     EXPECT_TRUE(w.CloseReports());
     EXPECT_EQ(ReadBytes(html), std::string(kHtmlHead) +
-                                   "<tr><td></td></tr>\r\n<tr><td></td></tr>\r\n"
+                                   "<tr><td></td></tr>\r\n<tr><td></td></tr>\r\n<tr><td></td></tr>\r\n"
                                    "<tr><td></td><td></td></tr>\r\n" + kHtmlTail);
-    EXPECT_EQ(ReadBytes(csv), "\"\",\r\n\"\",\r\n\"\",\"\",\r\n");
+    EXPECT_EQ(ReadBytes(csv), "\"\",\r\n\"\",\r\n\"\",\r\n\"\",\"\",\r\n");
 }
 
 TEST_F(ReportWriterTest, MarkupAndQuotesInCellsAndCaptions) {

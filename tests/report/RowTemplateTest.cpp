@@ -3,13 +3,11 @@
 #include "engine/FileTypeDef.h"
 #include "engine/LanguageDef.h"
 #include "engine/LineCounts.h"
+#include "platform/Time.h"
 #include "report/TemplateDef.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -227,10 +225,14 @@ TEST_F(FileRowTest, NonAsciiNamesSurvive) {
               "Sprache \xC3\xA4\xC3\xB6 Gr\xC3\xB6\xC3\x9F" "e.cpp");
 }
 
-TEST(FileStampLookup, DISABLED_RealFileGivesItsSizeAndLocalDate) {
+long long MinuteKey(int y, int mo, int d, int h, int mi) {
+    return ((((y * 13LL + mo) * 32 + d) * 24 + h) * 60) + mi;
+}
+
+TEST(FileStampLookup, RealFileGivesItsSizeAndLocalDate) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / "kq_rowtemplate_stamp.txt";
-    const std::time_t before = std::time(nullptr);
+    const platform::LocalTime before = platform::GetLocalNow();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << std::string(1500, 'x');
@@ -239,17 +241,13 @@ TEST(FileStampLookup, DISABLED_RealFileGivesItsSizeAndLocalDate) {
     Str path(kCodePageUtf16, 0);
     path.Assign(file.u16string().c_str());
     ASSERT_TRUE(RowTemplate::LookUpFileStamp(path, st));
-    const std::time_t after = std::time(nullptr);
+    const platform::LocalTime after = platform::GetLocalNow();
     EXPECT_EQ(st.mSize, 1500u);
-    // the file was written between the two clock readings (minute resolution)
-    bool matched = false;
-    for (std::time_t t = before - 60; t <= after + 60 && !matched; t += 30) {
-        std::tm lt = *std::localtime(&t);
-        matched = lt.tm_year + 1900 == st.mYear && lt.tm_mon + 1 == st.mMonth &&
-                  lt.tm_mday == st.mDay && lt.tm_hour == st.mHour && lt.tm_min == st.mMinute;
-    }
-    EXPECT_TRUE(matched) << st.mYear << "/" << st.mMonth << "/" << st.mDay << " " << st.mHour
-                         << ":" << st.mMinute;
+    // written between the two clock readings, in the same local time; one
+    // minute of slack for file systems that keep coarse times
+    const long long key = MinuteKey(st.mYear, st.mMonth, st.mDay, st.mHour, st.mMinute);
+    EXPECT_GE(key, MinuteKey(before.year, before.month, before.day, before.hour, before.minute) - 1);
+    EXPECT_LE(key, MinuteKey(after.year, after.month, after.day, after.hour, after.minute));
     fs::remove(file);
     EXPECT_FALSE(RowTemplate::LookUpFileStamp(path, st));
 }

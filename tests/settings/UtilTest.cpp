@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace kq;
 using kq::platform::FileError;
 using kq::test::TempFolder;
@@ -133,6 +137,18 @@ TEST_F(UtilFiles, FailuresLeaveTheOutputEmptyAndSayWhy) {
         EXPECT_TRUE(out.IsNull()) << c.what;
     }
 }
+
+#ifndef _WIN32
+// A pipe among the files of a folder must not stop a run waiting for a writer.
+TEST_F(UtilFiles, PipeIsNotReadAsAFile) {
+    std::string p(tmp.Path().begin(), tmp.Path().end());
+    ASSERT_EQ(mkfifo((p + "pipe.c").c_str(), 0600), 0);
+    Str out(kCodePageUtf16, 0);
+    FileError error = platform::kFileOk;
+    EXPECT_EQ(Util::ReadTextFile(out, At(u"pipe.c"), kCodePageAnsi, 0, &error), -1);
+    EXPECT_EQ(error, platform::kFileAccessDenied);
+}
+#endif
 
 // A file whose text cannot be held is a failure the caller can count, not
 // the end of the program.
