@@ -1,6 +1,7 @@
 #include "win/App.h"
 
 #include "core/Exception.h"
+#include "settings/Config.h"
 #include "win/Control.h"
 #include "win/Form.h"
 #include "win/WinLog.h"
@@ -94,6 +95,7 @@ App::~App() {
         sDrag = nullptr;
         delete sPainter;
         sPainter = nullptr;
+        DestroyConfig();  // writes the settings when they changed
     } catch (...) {
         failed = true;
     }
@@ -168,7 +170,15 @@ void App::RunLoop(const volatile bool* stop) {
     ++sLoopDepth;
     sQuit = false;
     for (;;) {
-        if (!PumpMessage()) {
+        bool got;
+        try {
+            got = PumpMessage();
+        } catch (...) {
+            // an exception ends this loop; the loops around it go on counting right
+            if (sLoopDepth > 0) --sLoopDepth;
+            throw;
+        }
+        if (!got) {
             // The quit message ends this loop and every loop around it: hand
             // it on to the next outer loop. The outermost loop keeps it, so no
             // stray quit message outlives the loops.

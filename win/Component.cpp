@@ -1,6 +1,6 @@
 #include "win/Component.h"
 
-#include "win/IniDocStandIn.h"
+#include "settings/IniDoc.h"
 #include "win/WinText.h"
 
 namespace kq {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/Exception.h"
-#include "win/IniDocStandIn.h"
+#include "settings/IniDoc.h"
 #include "win/FormFrame.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"

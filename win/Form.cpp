@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "win/IniDocStandIn.h"
+#include "settings/IniDoc.h"
 #include "win/WinText.h"
 
 namespace kq {

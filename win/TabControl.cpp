@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "win/IniDocStandIn.h"
+#include "settings/IniDoc.h"
 #include "win/TabPage.h"
 #include "win/WinText.h"
 

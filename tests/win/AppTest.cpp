@@ -214,3 +214,27 @@ TEST(App, SharedBlockIsReadableByASecondProcess) {
     EXPECT_EQ(probe.exitCode, 0u);
     DropQuit();
 }
+
+TEST(App, ExceptionInAHandlerIsLoggedAndThrownFromTheLoop) {
+    DropQuit();
+    Form form;
+    form.SetVisible(false);
+    form.CreateHandle();
+    struct Thrower : Object {
+        void Run(Object* sender, void*) {
+            KillTimer(static_cast<Control*>(sender)->GetHandle(), 5);
+            throw UserException(u"handler failed");
+        }
+    } thrower;
+    form.Timer.Add(EventHandler(&thrower, &Thrower::Run));
+    SetTimer(form.GetHandle(), 5, 1, nullptr);
+    LogCapture log;
+    try {
+        App::Run(&form);
+        FAIL() << "the loop swallowed the exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.GetText().Equals(u"handler failed"));
+    }
+    EXPECT_TRUE(log.Contains(u"FATAL:[Control::StaticWindowProc]Exception Error!"));
+    EXPECT_EQ(App::GetLoopDepth(), 0) << "an ended loop still counts as running";
+}

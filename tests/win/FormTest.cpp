@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
-#include "win/IniDocStandIn.h"
+#include "settings/IniDoc.h"
+#include "win/TabControl.h"
+#include "win/TabPage.h"
 #include "tests/win/WinTestUtil.h"
 
 using namespace kq;
@@ -137,4 +139,28 @@ TEST(Form, OwnedWindowsStayOutOfTheChildren) {
     EXPECT_EQ(tool->GetParent(), nullptr);
     EXPECT_THROW(frame.RemoveOwned(tool), ArgumentException);
     delete tool;
+}
+
+TEST(Form, StateTreeUsesKeyPathsWithTransparentContainers) {
+    DropQuit();
+    Form form;
+    form.SetLangKey(u"");
+    TabControl* tabs = new TabControl();
+    tabs->SetName(u"tabMain");
+    tabs->SetLangKey(u"mainTabs");
+    tabs->SetBehaviour(kBehaveSaveState);
+    for (int i = 0; i < 3; ++i) tabs->AddPage(new TabPage());
+    form.AddChild(tabs);
+    form.CreateHandle();
+    tabs->Select(2);
+    IniDoc doc;
+    form.SaveOrLoadStateTree(false, doc, Str(u"Main"));
+    EXPECT_EQ(doc.GetInt(Str(u"Main.mainTabs.SelectedIndex"), -1), 2);
+    tabs->Select(0);
+    form.SaveOrLoadStateTree(true, doc, Str(u"Main"));
+    EXPECT_EQ(tabs->GetSelectedIndex(), 2);
+    doc.SetInt(Str(u"Main.mainTabs.SelectedIndex"), 7);  // no such page: ignored
+    form.SaveOrLoadStateTree(true, doc, Str(u"Main"));
+    EXPECT_EQ(tabs->GetSelectedIndex(), 2);
+    DropQuit();
 }

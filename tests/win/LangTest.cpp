@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "win/IniDocStandIn.h"
+#include "settings/IniDoc.h"
 #include "win/Form.h"
 #include "win/TabControl.h"
 #include "win/TabPage.h"
