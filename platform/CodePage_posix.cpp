@@ -102,23 +102,31 @@ bool DecodeSystem(int codePage, const char* bytes, int count, std::u16string& ou
     char* in = const_cast<char*>(bytes);
     size_t inLeft = static_cast<size_t>(count);
     std::u16string part(static_cast<size_t>(count) + 8, u'\0');
+    // converters that combine characters (1255, 1258) hold the last one
+    // back until flushed: flush before a substitute and at the end
+    auto flush = [&] {
+        char* outp = reinterpret_cast<char*>(&part[0]);
+        size_t outLeft = part.size() * 2;
+        iconv(cd, nullptr, nullptr, &outp, &outLeft);
+        out.append(part, 0, (part.size() * 2 - outLeft) / 2);
+    };
     while (inLeft > 0) {
         char* outp = reinterpret_cast<char*>(&part[0]);
         size_t outLeft = part.size() * 2;
         size_t r = iconv(cd, &in, &inLeft, &outp, &outLeft);
-        size_t made = (part.size() * 2 - outLeft) / 2;
-        out.append(part, 0, made);
+        out.append(part, 0, (part.size() * 2 - outLeft) / 2);
         if (r != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // an invalid or truncated sequence: one substitute per character (a
         // lead byte and its trail are one)
+        flush();
         unsigned char b = static_cast<unsigned char>(*in);
         size_t skip = (IsLeadByte(codePage, b) && inLeft > 1 && static_cast<unsigned char>(in[1]) >= 0x40) ? 2 : 1;
         out.push_back(DecodeSubstitute(codePage));
         in += skip;
         inLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+    flush();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -279,7 +280,12 @@ bool RenameFile(const wchar* from, const wchar* to, bool replace) {
     std::string f, t;
     if (!ToSystemPath(from, f) || !ToSystemPath(to, t)) return false;
     if (replace) return ::rename(f.c_str(), t.c_str()) == 0;
-    // link() fails when the target exists, which rename() would overwrite.
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // Where the system cannot refuse to replace in one call: link() fails
+    // when the target exists, which rename() would overwrite.
     if (::link(f.c_str(), t.c_str()) != 0) return false;
     return unlink(f.c_str()) == 0;
 }

@@ -3,9 +3,13 @@
 #include "core/Types.h"
 #include "platform/File.h"
 
+#include <string>
+
 namespace kq {
 
 namespace {
+
+typedef std::u16string Text;
 
 const char kHtmlStart[] =
     "\xEF\xBB\xBF"
@@ -13,27 +17,80 @@ const char kHtmlStart[] =
     "<title>qvTarvik Result</title></head>\r\n<body>\r\n<table border=1>\r\n";
 const char kHtmlEnd[] = "</table></body></html>\r\n";
 
-// Takes the row's final line break off: it ends the last cell, not a new one.
-Str RowCells(const Str& row) {
-    Str s(row);
-    s.ConvertTo(kCodePageUtf16);
-    if (s.EndsWith(u"\r\n", false)) s.SetLength(s.GetLength() - 2, true);
-    return s;
+// The units of a row's cells: its lines, each "\r\n" ending one cell; the
+// final "\r\n" ends the last cell, not a new one.
+struct Cells {
+    explicit Cells(const Str& row) : text(row) {
+        text.ConvertTo(kCodePageUtf16);
+        units = text.GetLength() > 0 ? text.GetWide() : u"";
+        count = text.GetLength();
+        if (count >= 2 && units[count - 2] == u'\r' && units[count - 1] == u'\n') count -= 2;
+    }
+    Str text;
+    const wchar* units;
+    int count;
+};
+
+bool LineBreakAt(const wchar* p, int i, int n) {
+    return p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n';
+}
+
+// Appends p[0..n) with each unit for which `special` holds handed to `put`;
+// runs of ordinary units are copied at once.
+template <class Special, class Put>
+void AppendEncoded(Text& out, const wchar* p, int n, Special special, Put put) {
+    int run = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!special(p[i])) continue;
+        out.append(p + run, static_cast<size_t>(i - run));
+        i = put(out, p, i, n);
+        run = i + 1;
+    }
+    out.append(p + run, static_cast<size_t>(n - run));
 }
 
 // A file or folder name must never turn into markup of the page.
-void EscapeHtml(Str& s) {
-    s.ReplaceAll(u"&", u"&amp;", false);
-    s.ReplaceAll(u"<", u"&lt;", false);
-    s.ReplaceAll(u">", u"&gt;", false);
-    s.ReplaceAll(u"\"", u"&quot;", false);
+void AppendHtml(Text& out, const wchar* p, int n, bool splitCells) {
+    AppendEncoded(
+        out, p, n,
+        [](wchar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\r'; },
+        [splitCells](Text& o, const wchar* q, int i, int count) {
+            switch (q[i]) {
+            case u'&': o += u"&amp;"; return i;
+            case u'<': o += u"&lt;"; return i;
+            case u'>': o += u"&gt;"; return i;
+            case u'"': o += u"&quot;"; return i;
+            }
+            if (splitCells && LineBreakAt(q, i, count)) {
+                o += u"</td><td>";
+                return i + 1;
+            }
+            o.push_back(q[i]);
+            return i;
+        });
 }
 
-Str Wide(const char16_t* a, const Str& b, const char16_t* c) {
+// Quotes inside a cell are doubled so that the cell stays one field.
+void AppendCsvCells(Text& out, const wchar* p, int n) {
+    AppendEncoded(
+        out, p, n, [](wchar c) { return c == u'"' || c == u'\r'; },
+        [](Text& o, const wchar* q, int i, int count) {
+            if (q[i] == u'"') {
+                o += u"\"\"";
+                return i;
+            }
+            if (LineBreakAt(q, i, count)) {
+                o += u"\",\"";
+                return i + 1;
+            }
+            o.push_back(q[i]);
+            return i;
+        });
+}
+
+Str ToStr(const Text& t) {
     Str s(kCodePageUtf16, 0);
-    s.Assign(a);
-    s.Append(b);
-    s.Append(c);
+    s.Assign(t.data(), 0, static_cast<int>(t.size()));
     return s;
 }
 
@@ -76,6 +133,7 @@ bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
         mHtml = CreateReportFile(htmlPath);
         if (!mHtml) {
             mFailed = kReportHtml;
+            mWritesOk = false;
             return false;
         }
     }
@@ -84,6 +142,7 @@ bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
         if (!mCsv) {
             mFailed = kReportCsv;
             CloseAll();
+            mWritesOk = false;
             return false;
         }
     }
@@ -114,35 +173,43 @@ void ReportWriter::WriteReportHead() {
 }
 
 void ReportWriter::WriteRow(const Str& row) {
-    const Str cells = RowCells(row);
+    if (!mHtml && !mCsv) return;
+    const Cells cells(row);
+    Text line;
+    line.reserve(static_cast<size_t>(cells.count) * 2 + 32);
     if (mHtml) {
-        Str s(cells);
-        EscapeHtml(s);
-        s.ReplaceAll(u"\r\n", u"</td><td>", false);
-        Str line = Wide(u"<tr><td>", s, u"</td></tr>\r\n");
-        Write(mHtml, line, kCodePageUtf8);
+        line.assign(u"<tr><td>");
+        AppendHtml(line, cells.units, cells.count, true);
+        line += u"</td></tr>\r\n";
+        Str s = ToStr(line);
+        Write(mHtml, s, kCodePageUtf8);
     }
     if (mCsv) {
-        Str s(cells);
-        s.ReplaceAll(u"\"", u"\"\"", false);
-        s.ReplaceAll(u"\r\n", u"\",\"", false);
-        Str line = Wide(u"\"", s, u"\",\r\n");
-        Write(mCsv, line, kCodePageAnsi);
+        line.assign(1, u'"');
+        AppendCsvCells(line, cells.units, cells.count);
+        line += u"\",\r\n";
+        Str s = ToStr(line);
+        Write(mCsv, s, kCodePageAnsi);
     }
 }
 
 void ReportWriter::WriteSectionHead(const Str& caption) {
     Str c(caption);
     c.ConvertTo(kCodePageUtf16);
+    const wchar* units = c.GetLength() > 0 ? c.GetWide() : u"";
     if (mHtml) {
-        Str s(c);
-        EscapeHtml(s);
-        Str head = Wide(u"</table>\r\n<br>\r\n", s, u"<br>\r\n<table border=1>\r\n");
-        Write(mHtml, head, kCodePageUtf8);
+        Text head = u"</table>\r\n<br>\r\n";
+        AppendHtml(head, units, c.GetLength(), false);
+        head += u"<br>\r\n<table border=1>\r\n";
+        Str s = ToStr(head);
+        Write(mHtml, s, kCodePageUtf8);
     }
     if (mCsv) {
-        Str head = Wide(u"\r\n", c, u",\r\n");
-        Write(mCsv, head, kCodePageAnsi);
+        Text head = u"\r\n";
+        head.append(units, static_cast<size_t>(c.GetLength()));
+        head += u",\r\n";
+        Str s = ToStr(head);
+        Write(mCsv, s, kCodePageAnsi);
     }
 }
 

@@ -40,9 +40,9 @@ public:
     void WriteRow(const Str& row);
     void WriteSectionHead(const Str& caption);
 
-    // Writes the HTML end, flushes and closes both reports. False when any
-    // write, flush or close since OpenReports failed: the reports are then
-    // incomplete.
+    // Writes the HTML end, flushes and closes both reports. False when the
+    // last OpenReports failed or any write, flush or close since failed: the
+    // reports are then incomplete.
     bool CloseReports();
 
     bool IsOpen() const;

@@ -45,7 +45,7 @@ Text FromStr(const Str& s) {
 
 Str ToStr(const Text& t) {
     Str s(kCodePageUtf16, 0);
-    s.Assign(t.c_str());
+    s.Assign(t.data(), 0, static_cast<int>(t.size()));
     return s;
 }
 
@@ -96,24 +96,32 @@ bool Contains(const Str& body, Placeholder p) {
 // never scanned again, so a file or folder whose name happens to contain a
 // placeholder's text is shown as it is named.
 Str Expand(const Str& body, const Text (&values)[kPlaceholderCount]) {
+    const std::u16string_view text(body.GetLength() > 0 ? body.GetWide() : u"",
+                                   static_cast<size_t>(body.GetLength()));
     Text out;
-    const char16_t* p = body.GetLength() > 0 ? body.GetWide() : u"";
-    const int n = body.GetLength();
-    out.reserve(n + 64);
-    for (int i = 0; i < n;) {
-        if (p[i] == u'[') {
-            const std::u16string_view rest(p + i, static_cast<size_t>(n - i));
-            int k = 0;
-            while (k < kPlaceholderCount && rest.compare(0, kPlaceholders[k].size(), kPlaceholders[k]) != 0)
-                ++k;
-            if (k < kPlaceholderCount) {
-                out += values[k];
-                i += static_cast<int>(kPlaceholders[k].size());
-                continue;
-            }
+    out.reserve(text.size() + 64);
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find(u'[', i);
+        if (open == std::u16string_view::npos) {
+            out.append(text.data() + i, text.size() - i);
+            break;
         }
-        out.push_back(p[i]);
-        ++i;
+        out.append(text.data() + i, open - i);
+        const std::u16string_view rest = text.substr(open);
+        int k = 0;
+        // the second unit tells most placeholders apart before a full compare
+        while (k < kPlaceholderCount &&
+               (rest.size() < kPlaceholders[k].size() || rest[1] != kPlaceholders[k][1] ||
+                rest.compare(0, kPlaceholders[k].size(), kPlaceholders[k]) != 0))
+            ++k;
+        if (k < kPlaceholderCount) {
+            out += values[k];
+            i = open + kPlaceholders[k].size();
+        } else {
+            out.push_back(u'[');
+            i = open + 1;
+        }
     }
     return ToStr(out);
 }

@@ -57,11 +57,75 @@ int ParseDecimal(const Str& text) {
     return static_cast<int>(v);
 }
 
+// Values escape a line feed as backslash and "n". A backslash that really
+// stands before an "n" (a folder such as C:\new in a saved path list) would
+// read back as a line break, so a run of backslashes directly before an "n"
+// is doubled when written: an even run before "n" reads as half as many
+// backslashes and the "n", an odd run as half of the rest and a line feed.
+// A single backslash before "n", the form every language pack uses, is a
+// line feed as before.
 void AppendEscaped(Str& out, const Str& value) {
-    Str v(value);
+    Str v = WideCopy(value);
     v.ReplaceAll(u"\r", u"", false);
-    v.ReplaceAll(u"\n", u"\\n", false);
-    out.Append(v);
+    if (v.IndexOf(u"\\") < 0) {
+        v.ReplaceAll(u"\n", u"\\n", false);
+        out.Append(v);
+        return;
+    }
+    const wchar* p = v.GetWide();
+    int n = v.GetLength();
+    Str e(kCodePageUtf16, n + 16);
+    e.Assign(u"");
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j < n && p[j] == u'\\')
+            ++j;
+        int run = j - i;
+        if (j < n && (p[j] == u'n' || p[j] == u'\n')) {
+            for (int k = 0; k < 2 * run + (p[j] == u'\n' ? 1 : 0); ++k)
+                e.AppendChar(u'\\');
+            e.AppendChar(u'n');
+            i = j + 1;
+        } else if (run > 0) {
+            for (int k = 0; k < run; ++k)
+                e.AppendChar(u'\\');
+            i = j;
+        } else {
+            e.AppendChar(p[i]);
+            ++i;
+        }
+    }
+    out.Append(e);
+}
+
+Str Unescaped(const Str& value) {
+    Str v(value);
+    if (v.IndexOf(u"\\n") < 0)
+        return v;
+    const wchar* p = v.GetWide();
+    int n = v.GetLength();
+    Str u(kCodePageUtf16, n);
+    u.Assign(u"");
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j < n && p[j] == u'\\')
+            ++j;
+        int run = j - i;
+        if (run > 0 && j < n && p[j] == u'n') {
+            for (int k = 0; k < run / 2; ++k)
+                u.AppendChar(u'\\');
+            u.AppendChar(run % 2 ? u'\n' : u'n');
+            i = j + 1;
+        } else if (run > 0) {
+            for (int k = 0; k < run; ++k)
+                u.AppendChar(u'\\');
+            i = j;
+        } else {
+            u.AppendChar(p[i]);
+            ++i;
+        }
+    }
+    return u;
 }
 
 } // namespace
@@ -105,8 +169,7 @@ int ParseIni(IniMap& map, const Str& text, bool wide, bool keepLines) {
         if (entry) {
             Str key(prefix);
             key.Append(WidePiece(p, a, h));
-            Str value = WidePiece(p, h + 1, b);
-            value.ReplaceAll(u"\\n", u"\n", false);
+            Str value = Unescaped(WidePiece(p, h + 1, b));
             if (narrowBack) {
                 key.ConvertTo(sourceCodePage);
                 value.ConvertTo(sourceCodePage);

@@ -9,6 +9,12 @@ namespace kq {
 // The table of an INI document: dotted key ("Section.key") to text.
 typedef Map<Str, Str> IniMap;
 
+// The dialect: carriage returns are dropped, lines trimmed of spaces (not
+// tabs), "#" and ";" lines are comments, "[name]" opens a section whose entries
+// get the key "name.key", and "key=value" keeps the spaces around "=". In a
+// value, backslash and "n" is a line feed; a doubled backslash before an "n"
+// is a backslash and the "n" (the writer doubles those, so paths survive).
+//
 // Adds the entries of an INI text to the map and returns how many entry lines
 // were read. With keepLines, comment and other non-entry lines are stored under
 // "[#]<line number>" so that a rewrite can put them back.

@@ -176,10 +176,11 @@ void AddResourceName(void* context, const wchar* name, int id) {
 int Util::ReadTextFile(Str& out, const Str& path, int codePage, int maxBytes, FileError* error) {
     FileError e = kFileNotFound;
     int result = -1;
-    out.Clear();
     std::u16string p;
+    bool named = ToPath(path, p); // before out is cleared: it may be the path itself
+    out.Clear();
     try {
-        if (ToPath(path, p)) result = ReadFileText(out, p, codePage, maxBytes, e);
+        if (named) result = ReadFileText(out, p, codePage, maxBytes, e);
     } catch (const OutOfMemoryException&) {
         e = kFileNoMemory;
         result = -1;
@@ -321,15 +322,16 @@ bool Util::CopyFileTo(const Str& from, const Str& to, bool replace) {
 // ---------------------------------------------------------------- resources
 
 int Util::readRes(Str& out, const Str& name, const Str& type, int codePage) {
-    out.Clear();
     std::u16string n, t;
     const unsigned char* data = nullptr;
     uint32_t size = 0;
     if (!ToPath(name, n) || !ToPath(type, t) || !FindProgramResource(n.c_str(), t.c_str(), data, size)) {
         LogWarn(u"[Util::readRes]Could Not Locate Resource File[name:%s,type%s].", Str(kCodePageUtf16, name),
                 Str(kCodePageUtf16, type));
+        out.Clear();
         return -1;
     }
+    out.Clear();
     if (size == 0) return 0;
     int markLength = 0;
     int from = MarkOf(data, size, markLength);

@@ -265,44 +265,64 @@ bool Log::IsEnabled(int level) const {
     return (mFile.IsOpen() && Gate(mSettings, level, false)) || (mConsole && Gate(mSettings, level, true));
 }
 
+// Never throws: entries are written from failure paths, often inside a
+// catch block, and a failing entry must not add a failure of its own.
 void Log::Write(int level, const wchar* format, const FormatArg* args, int count) {
     if (!format || !IsEnabled(level)) return;
     Str message(kCodePageUtf16, 0);
-    if (HasConversion(format)) message.FormatArgs(format, args, count);
-    else message.Assign(format);
+    try {
+        if (HasConversion(format)) message.FormatArgs(format, args, count);
+        else message.Assign(format);
+    } catch (...) {
+        message.Clear();
+    }
     if (message.IsNull()) message.Assign(u""); // too long to format: the line stays, empty
 
     uintptr_t self = logsys::CurrentThread();
     if (gWriter.load() == self) {
         // Asked for by something the entry being written set off (a window
-        // message dispatched while waiting): write it right after.
-        if (!gDeferred) gDeferred = new std::vector<Deferred>();
-        gDeferred->push_back(Deferred{level, message});
+        // message dispatched while waiting, the console): written right after.
+        try {
+            if (!gDeferred) gDeferred = new std::vector<Deferred>();
+            gDeferred->push_back(Deferred{level, message});
+        } catch (...) {
+        }
         return;
     }
     logsys::TakeLock(mLock);
     gWriter.store(self);
-    for (size_t i = 0;; ++i) {
-        platform::LocalTime t = platform::GetLocalNow();
-        Str line = Str::Formatted(u"%04d/%02d/%02d %02d:%02d:%02d %s:", t.year, t.month, t.day, t.hour, t.minute,
-                                  t.second, GetLevelName(level));
-        if (mConsole && Gate(mSettings, level, true)) {
-            mConsole->Append(line, ColourOf(level));
-            mConsole->Append(message + u"\r\n", ColourOf(level));
+    try {
+        for (size_t i = 0;; ++i) {
+            WriteEntry(level, message);
+            if (!gDeferred || i >= gDeferred->size()) break;
+            level = (*gDeferred)[i].level;
+            message = (*gDeferred)[i].message;
         }
-        if (mFile.IsOpen() && Gate(mSettings, level, false)) {
-            line.Append(message);
-            line.Append(u"\r\n");
-            CheckFileSize();
-            if (mFile.Seek(0, platform::kSeekEnd) >= 0 && WriteFileText(line)) mFile.Flush();
-        }
-        if (!gDeferred || i >= gDeferred->size()) break;
-        level = (*gDeferred)[i].level;
-        message = (*gDeferred)[i].message;
+    } catch (...) {
     }
     if (gDeferred) gDeferred->clear();
     gWriter.store(0);
     logsys::ReleaseLock(mLock);
+}
+
+void Log::WriteEntry(int level, const Str& message) {
+    platform::LocalTime t = platform::GetLocalNow();
+    Str line = Str::Formatted(u"%04d/%02d/%02d %02d:%02d:%02d %s:", t.year, t.month, t.day, t.hour, t.minute, t.second,
+                              GetLevelName(level));
+    if (mConsole && Gate(mSettings, level, true)) {
+        try {
+            mConsole->Append(line, ColourOf(level));
+            mConsole->Append(message + u"\r\n", ColourOf(level));
+        } catch (...) {
+            // The file still gets the entry.
+        }
+    }
+    if (mFile.IsOpen() && Gate(mSettings, level, false)) {
+        line.Append(message);
+        line.Append(u"\r\n");
+        CheckFileSize();
+        if (mFile.Seek(0, platform::kSeekEnd) >= 0 && WriteFileText(line)) mFile.Flush();
+    }
 }
 
 // ---------------------------------------------------------------- process-wide

@@ -120,6 +120,7 @@ public:
 
 private:
     void Notice(const Str& text);
+    void WriteEntry(int level, const Str& message);
     bool CheckFileSize();
     bool WriteFileText(const Str& text);
 

@@ -31,6 +31,22 @@ TEST(CodePage, MalformedUtf8BecomesSubstitutes) {
     EXPECT_EQ(odd, u"A\ufffd");
 }
 
+// Converters that combine characters hold the last one back; it must not be lost.
+TEST(CodePage, EveryPageKeepsTheLastCharacter) {
+    for (int page : {932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 437, 850}) {
+        std::u16string text;
+        ASSERT_TRUE(cp::Decode(page, "ab", 2, text)) << page;
+        EXPECT_EQ(text, u"ab") << page;
+        text.clear();
+        ASSERT_TRUE(cp::Decode(page, "a\x81\nb", 4, text)) << page; // a cut character in the double-byte pages
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), u'b') << page;
+        std::string bytes;
+        ASSERT_TRUE(cp::Encode(page, u"xy", 2, bytes)) << page;
+        EXPECT_EQ(bytes, "xy") << page;
+    }
+}
+
 TEST(CodePage, DoubleBytePagesSurviveBrokenInput) {
     for (int page : {932, 936, 949, 950}) {
         std::u16string out;

@@ -471,6 +471,8 @@ TEST(Str, ConvertToCodePages) {
         {u"\u4e2d", 950, "\xA4\xA4"},
         {u"\u0416", 1251, "\xC6"},
         {u"\u0142", 1250, "\xB3"},
+        {u"\u00e9\u2502", 850, "\x82\xB3"},
+        {u"\u00e9\u2502", 437, "\x82\xB3"},
         {u"\u65e5a", 1252, "?a"},
     };
     for (const Case& c : cases) {

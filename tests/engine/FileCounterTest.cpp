@@ -3,6 +3,8 @@
 #include "EngineTestRules.h"
 #include "core/Exception.h"
 #include "core/List.h"
+#include "shell/Log.h"
+#include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,44 @@ TEST(CountFile, SlotNeedsBothMarkersToBeCut) {
     f.Count(u"a.htm");
     EXPECT_FALSE(f.rules.Lang(u"HTML Style")->mUsed);
     EXPECT_EQ(f.rules.Lang(u"HTML")->mCounts, Counts(1, 0, 3, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The log's text as ASCII (every other byte of its UTF-16).
+std::string LogText(const kq::test::TempFolder& tmp) {
+    std::string bytes = tmp.Read(u"app.log"), text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+    return text;
+}
+
+TEST(CountFile, FailingFilesAreLoggedAtWarnWithTheirPath) {
+    kq::test::TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+    ASSERT_TRUE(tmp.Write(u"app.ini", "[Log]\r\nLogWarn=1\r\n"));
+    ASSERT_TRUE(kq::GetLog().Start(tmp.At(u"app")));
+    {
+        Fixture f;
+        f.counter.failures[u"C:\\big\\huge.asp"] = MemoryCounter::kNoMemory;
+        f.counter.failures[u"C:\\src\\locked.c"] = MemoryCounter::kUnreadable;
+        f.Add(u"C:\\src\\fine.c", u"int a;\n");
+        f.Count(u"C:\\big\\huge.asp");
+        f.Count(u"C:\\src\\locked.c");
+        f.Count(u"C:\\src\\fine.c");
+    }
+    std::string log = LogText(tmp);
+    kq::GetLog().Start();
+    EXPECT_NE(log.find(" WARN:[FileCounter::CountFile]File too large to hold in memory, counted as "
+                       "unreadable:C:\\big\\huge.asp\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" WARN:[FileCounter::CountFile]Could not read the file, counted with 0 lines:"
+                       "C:\\src\\locked.c\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("fine.c"), std::string::npos);
 }
 
 } // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using namespace kq;
 namespace fs = std::filesystem;
@@ -164,6 +169,10 @@ TEST_F(ReportWriterTest, ReportThatCannotBeCreatedIsNamed) {
         EXPECT_EQ(w.FailedReport(), kReportHtml);
         EXPECT_FALSE(w.IsOpen());
         EXPECT_FALSE(fs::exists(csv));
+        // a caller that goes on anyway is not told the reports are complete
+        w.WriteReportHead();
+        w.WriteRow(Str(u"a\r\n"));
+        EXPECT_FALSE(w.CloseReports());
     }
     {
         // the HTML file made before the failing CSV file is closed, empty
@@ -184,25 +193,54 @@ TEST_F(ReportWriterTest, ReportThatCannotBeCreatedIsNamed) {
     }
 }
 
+#ifndef _WIN32
+// Files may grow to `bytes` while it lives: a write beyond fails as on a
+// full disk (EFBIG), and the signal that would end the process is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        mActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    bool IsActive() const { return mActive; }
+
+private:
+    rlimit mOld;
+    void (*mOldHandler)(int);
+    bool mActive;
+};
+#endif
+
 TEST_F(ReportWriterTest, FailedWriteIsReportedAtClose) {
 #ifdef _WIN32
-    const Str full(u"Z:\\dev\\full");
+    GTEST_SKIP() << "no way here to make the system refuse a write to an open file";
 #else
-    const Str full(u"/dev/full");
-#endif
     ReportWriter w;
-    if (!w.OpenReports(full, Str()))
-        GTEST_SKIP() << "no device that refuses writes here";
-    w.WriteReportHead();
-    for (int i = 0; i < 200; ++i) w.WriteRow(Str(u"a row that the disk has no room for\r\n"));
-    EXPECT_FALSE(w.CloseReports());
-    EXPECT_FALSE(w.AllWritesSucceeded());
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsActive());
+        ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+        w.WriteReportHead();
+        for (int i = 0; i < 200; ++i) w.WriteRow(Str(u"a row that the disk has no room for\r\n"));
+        EXPECT_FALSE(w.AllWritesSucceeded());
+        EXPECT_FALSE(w.CloseReports());
+    }
+    EXPECT_LE(fs::file_size(html), 4096u);
 
-    // a later run on a sound file starts clean
+    // a later run on a sound disk starts clean
     ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
     EXPECT_TRUE(w.AllWritesSucceeded());
     w.WriteReportHead();
+    w.WriteRow(Str(u"a\r\n"));
     EXPECT_TRUE(w.CloseReports());
+#endif
 }
 
 TEST_F(ReportWriterTest, TextTheAnsiPageLacksIsReplacedOnlyInTheCsv) {

@@ -38,6 +38,9 @@ TEST(IniDocRead, DialectTable) {
         {"bracketed name with trailing text is neither", "[A]\n[B] more\nk=v\n", "A.k=v\n"},
         {"[B] more is no entry even with =", "[A]\n[B] x=y\n", ""},
         {"\\n escape becomes a line feed", "[S]\nk=line1\\nline2\n", "S.k=line1\nline2\n"},
+        {"a doubled backslash before n is a backslash and n", "[S]\nk=C:\\\\new\n", "S.k=C:\\new\n"},
+        {"three backslashes before n: one and a line feed", "[S]\nk=a\\\\\\nb\n", "S.k=a\\\nb\n"},
+        {"backslashes elsewhere stay", "[S]\nk=\\\\srv\\x\\\n", "S.k=\\\\srv\\x\\\n"},
         {"carriage returns are dropped everywhere", "[S]\r\nk=v\r\nx=a\rb\r\n", "S.k=v\nS.x=ab\n"},
         {"keys before any header have no prefix", "top=1\n[S]\nk=2\n", "S.k=2\ntop=1\n"},
         {"empty section name clears the prefix", "[S]\na=1\n[]\nb=2\n", "S.a=1\nb=2\n"},
@@ -165,6 +168,30 @@ TEST_F(IniDocFiles, WritesSortedSectionsOnceAndSkipsDeletedAndBareKeys) {
     std::string text = kqtest::ReadBytes(path);
     EXPECT_EQ(text.find("Log"), std::string::npos) << text;
     EXPECT_NE(text.find("[Main]"), std::string::npos) << text;
+}
+
+TEST_F(IniDocFiles, BackslashesBeforeAnNSurviveTheFile) {
+    // Saved folder lists and paths hold "\n" as a folder's first letter.
+    struct Case {
+        const wchar* value;
+        const char* written;
+    } cases[] = {
+        {u"line1\nline2", "line1\\nline2"},
+        {u"C:\\src\\new\\", "C:\\src\\\\new\\"},
+        {u"\\\\nas\\share\\~\tD:\\notes\\~\t", "\\\\\\\\nas\\share\\~\tD:\\\\notes\\~\t"},
+        {u"dir\\\nnext", "dir\\\\\\nnext"},
+        {u"plain n", "plain n"},
+    };
+    Str path = dir.File(u"paths.ini");
+    for (const Case& c : cases) {
+        IniDoc doc;
+        doc.Set(u"Main.mainPage.lstDirsData", Wide(c.value));
+        ASSERT_GT(doc.Save(path, kCodePageAnsi), 0);
+        EXPECT_EQ(kqtest::ReadBytes(path), std::string("[Main]\r\nmainPage.lstDirsData=") + c.written + "\r\n");
+        IniDoc back;
+        ASSERT_EQ(back.LoadFile(path, kCodePageAnsi, true), 1);
+        EXPECT_EQ(U8(back.Get(u"Main.mainPage.lstDirsData")), U8(Wide(c.value)));
+    }
 }
 
 TEST_F(IniDocFiles, UnsortedTableNeverWritesASectionTwice) {
@@ -306,6 +333,14 @@ TEST_F(IniDocFiles, ReadIniValueFromFileReadsOnlyTheHead) {
     std::string head = "\xEF\xBB\xBF[Lang]\r\nLangName=Deutsch\r\n";
     std::string late = "\xEF\xBB\xBF[Lang]\r\n" + std::string(200, '#') + "\r\nLangName=Deutsch\r\n";
     ASSERT_TRUE(kqtest::WriteBytes(path, head));
+    EXPECT_EQ(U8(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128)),
+              "Deutsch");
+    // The cut at 128 bytes may fall inside a character of a later line.
+    std::string cut = head + "U_A=";
+    while (cut.size() < 3 + 127)
+        cut += "x";
+    cut += "日本語\r\n";
+    ASSERT_TRUE(kqtest::WriteBytes(path, cut));
     EXPECT_EQ(U8(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128)),
               "Deutsch");
     ASSERT_TRUE(kqtest::WriteBytes(path, late));

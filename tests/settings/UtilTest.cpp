@@ -101,6 +101,13 @@ TEST_F(UtilFiles, TextInTheTargetsOwnCodePageIsTakenAsItIs) {
     EXPECT_EQ(Bytes(be), std::string("\0A\0\0", 4));
 }
 
+TEST_F(UtilFiles, OutputMayBeThePathItself) {
+    ASSERT_TRUE(tmp.Write(u"self.txt", "content"));
+    Str text = At(u"self.txt");
+    EXPECT_EQ(Util::ReadTextFile(text, text, kCodePageUtf8, 0), 7);
+    EXPECT_EQ(Narrow(text), "content");
+}
+
 TEST_F(UtilFiles, MaximumBytesCountAfterTheMark) {
     std::string body;
     for (int i = 0; body.size() < 1997; ++i) body += char('a' + i % 26);

@@ -237,6 +237,10 @@ public:
             logFromInside = false;
             LogFatal(u"from inside");
         }
+        if (throwInside) {
+            throwInside = false;
+            throw UserException(u"console failed");
+        }
     }
     void* GetWindow() const override { return const_cast<FakeConsole*>(this); }
     struct Piece {
@@ -245,6 +249,7 @@ public:
     };
     std::vector<Piece> pieces;
     bool logFromInside = false;
+    bool throwInside = false;
 };
 
 TEST_F(LogFile, ConsoleGetsNoticesAndColouredEntries) {
@@ -277,10 +282,79 @@ TEST_F(LogFile, ConsoleGetsNoticesAndColouredEntries) {
     EXPECT_EQ(MessageOf(lines[2], "WARN"), "outer");
     EXPECT_EQ(MessageOf(lines[3], "FATAL"), "from inside");
 
+    // A failing console neither escapes the log nor leaves it locked.
+    console.throwInside = true;
+    EXPECT_NO_THROW(LogFatal(u"console throws"));
+    LogFatal(u"next");
+    lines = Entries();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(MessageOf(lines[lines.size() - 2], "FATAL"), "console throws");
+    EXPECT_EQ(MessageOf(lines.back(), "FATAL"), "next");
+
     GetLog().DetachConsole();
     EXPECT_EQ(GetConsoleWindow(), nullptr);
+    size_t before = Entries().size();
     LogFatal(u"file only");
-    EXPECT_EQ(Entries().size(), 5u);
+    EXPECT_EQ(Entries().size(), before + 1);
 }
 
 } // namespace
+
+#ifdef _WIN32
+#include "shell/LogSystem.h"
+
+#include <atomic>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+std::atomic<bool> gReceived(false);
+
+LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APP + 1) {
+        gReceived = true;
+        return 42;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A thread waiting for the log lock still answers messages sent to its
+// windows: the sender (here the lock's holder) would otherwise wait forever.
+TEST(LogLock, WaitingThreadAnswersSentMessages) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"kqLogLockTest";
+    RegisterClassW(&wc);
+    void* lock = logsys::CreateLock();
+    ASSERT_NE(lock, nullptr);
+    logsys::TakeLock(lock);
+
+    std::atomic<HWND> window(nullptr);
+    std::atomic<bool> acquired(false);
+    std::thread waiter([&] {
+        HWND w = CreateWindowExW(0, L"kqLogLockTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        window = w;
+        logsys::TakeLock(lock);
+        acquired = true;
+        logsys::ReleaseLock(lock);
+        DestroyWindow(w);
+    });
+    while (!window) Sleep(1);
+    Sleep(50); // let the waiter reach its wait
+    DWORD_PTR answer = 0;
+    LRESULT sent = SendMessageTimeoutW(window, WM_APP + 1, 0, 0, SMTO_NORMAL, 5000, &answer);
+    EXPECT_NE(sent, 0);
+    EXPECT_EQ(answer, 42u);
+    EXPECT_TRUE(gReceived);
+    EXPECT_FALSE(acquired);
+    logsys::ReleaseLock(lock);
+    waiter.join();
+    EXPECT_TRUE(acquired);
+    logsys::DestroyLock(lock);
+}
+
+} // namespace
+#endif
