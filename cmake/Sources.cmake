@@ -124,6 +124,8 @@ function(kq_add_variant sfx defs)
       add_executable(kq_gui_tests${sfx} ${KQ_GUI_TESTS} ${rc})
       target_link_libraries(kq_gui_tests${sfx} PRIVATE ${gui} gtest gtest_main)
       add_test(NAME gui_tests${sfx} COMMAND kq_gui_tests${sfx})
+      # Window tests share one display, its pointer and its active window.
+      set_tests_properties(gui_tests${sfx} PROPERTIES RESOURCE_LOCK kq_display)
       kq_isolate_wine(gui_tests${sfx} "${sfx}")
     endif()
     # A small program that shows the window framework at work.
