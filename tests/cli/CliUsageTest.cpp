@@ -41,6 +41,7 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"dir", "--html", "a.html", "--config"}, "option '--config' needs a value"},
         {{"dir", "--html", "a.html", "--config="}, "option '--config' needs a file"},
         {{"dir", "--html", "a.html", "--lang="}, "option '--lang' needs a language name"},
+        {{"dir", "--html", "a.html", "--lang", "xx-NOPE"}, "no language pack named 'xx-NOPE'"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCli(c.args, mScratch);
