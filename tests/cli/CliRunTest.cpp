@@ -196,6 +196,8 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
         {"CSV cannot be created",
          {"--html", html, "--csv", missing + "/r.csv", mTree},
          En("U_ErrCreateExcel")},
+        // One file cannot hold both reports; the HTML file is not even created.
+        {"CSV is the HTML file", {"--html", html, "--csv", mOut + "./r.html", mTree}, En("U_ErrCreateExcel")},
     };
     for (const Case& c : cases) {
         kqtest::RemoveFolder(mOut);
