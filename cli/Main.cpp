@@ -105,7 +105,15 @@ int main(int argc, char** argv) {
     }
 
     RunInput input;
-    for (const Str& folder : cl.mFolders) input.mFolders.Add(FolderPath(folder));
+    for (const Str& folder : cl.mFolders) {
+        // A folder listed twice is counted once, as the main page's list
+        // refuses a second entry.
+        const Str path = FolderPath(folder);
+        bool listed = false;
+        for (int i = 0; i < input.mFolders.GetCount() && !listed; ++i)
+            listed = input.mFolders.GetAt(i).Equals(path, PathSeparator() == u'\\');
+        if (!listed) input.mFolders.Add(path);
+    }
     input.mHtmlChecked = cl.mHasHtml;
     input.mHtmlPath = ReportPath(cl.mHtml);
     input.mCsvChecked = cl.mHasCsv;

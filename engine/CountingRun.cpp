@@ -189,6 +189,13 @@ bool CountingRun::StartRun(RunInput& input) {
 
     const Str html = input.mHtmlChecked ? input.mHtmlPath : Str();
     const Str csv = input.mCsvChecked ? input.mCsvPath : Str();
+    if (HasText(html) && HasText(csv) && ComparablePath(html).Equals(ComparablePath(csv), kNamesIgnoreCase)) {
+        // Both reports written into one file would garble each other.
+        mProgress.End();
+        mOutcome = kRunCreateFailed;
+        mMessages.ShowError(Text(u"Lang.U_ErrCreateExcel"));
+        return false;
+    }
     if (!mReport.Open(html, csv)) {
         mProgress.End();
         mOutcome = kRunCreateFailed;

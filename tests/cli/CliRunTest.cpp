@@ -135,8 +135,9 @@ TEST_F(CliRun, ReportsOfTheFixtureTreeMatchTheGoldenFiles) {
     EXPECT_EQ(r.out, RunEnd(11, 10));
 }
 
-TEST_F(CliRun, OneReportAloneIsTheSameAsWithBoth) {
-    CliResult r = RunCli({"--quiet", "--csv", mOut + "only.csv", mTree}, mScratch);
+TEST_F(CliRun, OneReportAloneIsTheSameAsWithBothAndAFolderCountsOnce) {
+    // The folder given twice, once spelled differently, is counted once.
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "only.csv", mTree, mTree + "/sub/.."}, mScratch);
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectGolden(mOut + "only.csv", "golden.csv");
     EXPECT_FALSE(kqtest::FileExists(mOut + "report.html"));
@@ -196,6 +197,8 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
         {"CSV cannot be created",
          {"--html", html, "--csv", missing + "/r.csv", mTree},
          En("U_ErrCreateExcel")},
+        // One file cannot hold both reports; the HTML file is not even created.
+        {"CSV is the HTML file", {"--html", html, "--csv", mOut + "./r.html", mTree}, En("U_ErrCreateExcel")},
     };
     for (const Case& c : cases) {
         kqtest::RemoveFolder(mOut);

@@ -132,6 +132,7 @@ protected:
         rules.mFileTypes.Add(FileType(u".sh", u"shell"));
         rules.mFileTypes.Add(FileType(u".c", u"C"));
         rules.mFileTypes.Add(FileType(u".pl", u"PERL"));
+        rules.mFileTypes.Add(FileType(u".e", u"Unused"));
         rules.mTemplates.Add(new TemplateDef(u"main", u"File\r\nCode\r\n", u"[FILE_NAME]\r\n[CODE_LINE]\r\n"));
         rules.mTemplates.Add(new TemplateDef(u"group", u"Group\r\n", u"[GROUP_NAME]\r\n[ALL_FILE]\r\n[ALL_LINE]\r\n"));
         rules.mTemplates.Add(new TemplateDef(u"lang", u"Lang\r\n", u"[LANG_NAME]\r\n[ALL_FILE]\r\n[ALL_LINE]\r\n"));
@@ -146,6 +147,7 @@ protected:
         Write("top/sub/c.pl", "print 1;\n");
         Write("top/sub/deeper/d.sh", "");
         Write("top/readme.txt", "text\n");
+        Write("top/sub/deeper/empty.e", "");
         input.mFolders.Add(Path("top/"));
         input.mCsvChecked = true;
         input.mCsvPath = Path("out.csv");
@@ -204,23 +206,24 @@ TEST_F(CountingRunTest, WalksEachFoldersFilesBeforeItsSubfoldersAndShowsTheCount
         "message " + PathText("top/sub/c.pl"), "status All Files:3, Treated:2",
         "message " + PathText("top/sub/deeper/"), "status All Files:4, Treated:3",
         "message " + PathText("top/sub/deeper/d.sh"), "status All Files:4, Treated:3",
-        "end", Info(RunEnd(5, 4))};
+        "message " + PathText("top/sub/deeper/empty.e"), "status All Files:5, Treated:4",
+        "end", Info(RunEnd(6, 5))};
     EXPECT_EQ(script.log, expected);
-    EXPECT_EQ(allFiles, 5);
-    EXPECT_EQ(treated, 4);
+    EXPECT_EQ(allFiles, 6);
+    EXPECT_EQ(treated, 5);
 }
 
 TEST_F(CountingRunTest, SummationsGroupLanguagesAndLeaveOutWhatCountedNothing) {
     ASSERT_TRUE(Go());
-    // Shell and Perl share a group; d.sh is empty, so Shell has one file but
-    // Unused, which met no file, has no row anywhere. The total counts every
-    // treated file.
+    // Shell and Perl share a group. Unused met only an empty file: its type
+    // has a row, the language none. The total counts every treated file.
     const std::string expected =
         "\"File\",\"Code\",\r\n"
         "\"a.c\",\"1\",\r\n"
         "\"b.sh\",\"1\",\r\n"
         "\"c.pl\",\"1\",\r\n"
         "\"d.sh\",\"0\",\r\n"
+        "\"empty.e\",\"0\",\r\n"
         "\r\n" + Lang(u"Lang.U_GroupByGroup") + ",\r\n\"Group\",\r\n"
         "\"Native\",\"1\",\"2\",\r\n"
         "\"Scripts\",\"3\",\"4\",\r\n"
@@ -232,8 +235,9 @@ TEST_F(CountingRunTest, SummationsGroupLanguagesAndLeaveOutWhatCountedNothing) {
         "\".sh\",\"2\",\"3\",\r\n"
         "\".c\",\"1\",\"2\",\r\n"
         "\".pl\",\"1\",\"1\",\r\n"
+        "\".e\",\"1\",\"0\",\r\n"
         "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n"
-        "\"4\",\"6\",\r\n";
+        "\"5\",\"6\",\r\n";
     EXPECT_EQ(Csv(), expected);
 }
 
@@ -268,7 +272,7 @@ TEST_F(CountingRunTest, ARunResetsTheCountersOfTheRunBefore) {
     script.log.clear();
     ASSERT_TRUE(Go());
     EXPECT_EQ(Csv(), first);
-    EXPECT_EQ(allFiles, 5);
+    EXPECT_EQ(allFiles, 6);
 }
 
 // The main page as the rule set sees it: its check marks and selections win
@@ -301,8 +305,8 @@ TEST_F(CountingRunTest, TheCheckMarksAndSelectionsComeFromThePage) {
     ASSERT_TRUE(Go());
     EXPECT_FALSE(rules.mFileTypes.GetAt(0)->mChecked);
     EXPECT_EQ(Csv(),
-              "\"File\",\"Code\",\r\n\"a.c\",\"1\",\r\n\"c.pl\",\"1\",\r\n"
-              "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"2\",\"3\",\r\n");
+              "\"File\",\"Code\",\r\n\"a.c\",\"1\",\r\n\"c.pl\",\"1\",\r\n\"empty.e\",\"0\",\r\n"
+              "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"3\",\"3\",\r\n");
 
     page.summaries[kSummaryGroup] = true;
     script.log.clear();
