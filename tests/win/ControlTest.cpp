@@ -306,3 +306,49 @@ TEST_F(ControlTest, HoverTrackingEntersHoversAndLeavesOnce) {
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 3), 1);
     EXPECT_FALSE(c->GetStyleOptions() & (kOptMouseInside | kOptHoverTimer));
 }
+
+TEST_F(ControlTest, WindowTextUsesTheBuildsCharacterWidth) {
+    const wchar* text = u"Z\u00e4hler \u65e5\u672c";  // a Latin and two CJK letters
+    Control* c = NewButton(u"wide");
+    c->SetText(text);
+    form->AddChild(c);
+#ifdef KQ_NARROW_BUILD
+    // the narrow build hands the window the ANSI code page's form of the text
+    Str ansi(kCodePageAnsi, text);
+    char buf[64] = {};
+    GetWindowTextA(c->GetHandle(), buf, 64);
+    EXPECT_STREQ(buf, ansi.GetNarrow());
+    EXPECT_EQ(IsWindowUnicode(c->GetHandle()), FALSE);
+#else
+    wchar_t buf[64] = {};
+    GetWindowTextW(c->GetHandle(), buf, 64);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buf)), std::u16string(text));
+    EXPECT_EQ(Text(c->GetText()), std::u16string(text));
+#endif
+}
+
+namespace {
+
+class FailingControl : public Control {
+public:
+    void OnCreate(WinMessage& m) override {
+        Control::OnCreate(m);
+        throw UserException(u"creation step failed");
+    }
+};
+
+} // namespace
+
+TEST_F(ControlTest, ExceptionDuringCreationIsThrownByCreateHandle) {
+    FailingControl* c = new FailingControl();
+    LogCapture log;
+    try {
+        form->AddChild(c);  // the client exists: the child's window is made at once
+        FAIL() << "the failure was swallowed";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.GetText().Equals(u"creation step failed"));
+    }
+    EXPECT_TRUE(log.Contains(u"FATAL:[Control::StaticWindowProc]Exception Error!"));
+    EXPECT_TRUE(form->ContainsChild(c));
+    EXPECT_NE(c->GetHandle(), nullptr);
+}

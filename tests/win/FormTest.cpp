@@ -164,3 +164,30 @@ TEST(Form, StateTreeUsesKeyPathsWithTransparentContainers) {
     EXPECT_EQ(tabs->GetSelectedIndex(), 2);
     DropQuit();
 }
+
+TEST(Form, ClientFillsTheFormAndAMinimisedFormKeepsItsLayout) {
+    DropQuit();
+    Form form;
+    form.SetBoundsAndLayout(20, 20, 320, 240);
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    EXPECT_EQ(form.GetDock(FormFrame::kDockTop), nullptr);  // no tools: no docks
+    RECT fc, cc;
+    GetClientRect(form.GetHandle(), &fc);
+    cc = ClientRectIn(form.GetClient());
+    EXPECT_EQ(cc.left, 0);
+    EXPECT_EQ(cc.top, 0);
+    EXPECT_EQ(cc.right, fc.right);
+    EXPECT_EQ(cc.bottom, fc.bottom);
+    SendMessage(form.GetHandle(), WM_SIZE, SIZE_MINIMIZED, 0);
+    RECT after = ClientRectIn(form.GetClient());
+    EXPECT_EQ(after.right, cc.right);
+    EXPECT_EQ(after.bottom, cc.bottom);
+    form.SetBounds(20, 20, 400, 300, kBoundsAll);
+    GetClientRect(form.GetHandle(), &fc);
+    after = ClientRectIn(form.GetClient());
+    EXPECT_EQ(after.right, fc.right);
+    EXPECT_EQ(after.bottom, fc.bottom);
+    DropQuit();
+}
