@@ -33,7 +33,7 @@ KQ_BENCH(str, "Str append and ReplaceAll throughput [MB of UTF-16 text, default 
     int mb = argc >= 2 ? std::atoi(argv[1]) : 16;
     if (mb <= 0) mb = 16;
     const int units = mb * 1024 * 512; // UTF-16: two bytes a unit
-    const int rounds = 5;
+    const int rounds = 10;
 
     // Append: many small pieces (average 11 units) into one growing string
     double best = 1e30;

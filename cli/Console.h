@@ -27,8 +27,10 @@ void Write(Stream stream, const char* text);
 // at once.
 void InstallStopHandler();
 bool StopRequested();
-// Behaves as if the user pressed Ctrl+C; for the signal handler and tests.
-void RequestStop();
+// Delivers Ctrl+C to this program as the user would (SIGINT elsewhere).
+void Interrupt();
+// The value of an environment variable; null when it is not set.
+Str GetEnvironment(const char* name);
 
 // The path made absolute against the current folder, with "." and ".." parts
 // and repeated separators resolved (links are not resolved).

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -92,8 +93,13 @@ bool StopRequested() {
     return gStop != 0;
 }
 
-void RequestStop() {
-    gStop = 1;
+void Interrupt() {
+    std::raise(SIGINT);
+}
+
+Str GetEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? FromUtf8(v) : Str();
 }
 
 wchar PathSeparator() {

@@ -109,8 +109,20 @@ bool StopRequested() {
     return InterlockedCompareExchange(&gStop, 0, 0) != 0;
 }
 
-void RequestStop() {
-    InterlockedExchange(&gStop, 1);
+void Interrupt() {
+    // What the system would call on Ctrl+C, without a console to send it through.
+    OnConsoleEvent(CTRL_C_EVENT);
+}
+
+Str GetEnvironment(const char* name) {
+    std::wstring n;
+    for (const char* p = name; *p; ++p) n += static_cast<wchar_t>(*p);
+    DWORD size = GetEnvironmentVariableW(n.c_str(), nullptr, 0);
+    if (size == 0) return Str();
+    std::wstring buf(size, L'\0');
+    size = GetEnvironmentVariableW(n.c_str(), &buf[0], size);
+    buf.resize(size);
+    return FromWide(buf.c_str());
 }
 
 wchar PathSeparator() {

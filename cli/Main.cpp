@@ -1,28 +1,133 @@
 // qvTarvikC: the counting run without windows, for scripts and CI.
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/ConsoleMessages.h"
+#include "cli/ConsoleProgress.h"
+#include "engine/RuleSet.h"
+#include "engine/CountingRun.h"
+#include "settings/Config.h"
+#include "settings/IniDoc.h"
 
 using namespace kq;
 using namespace kq::cli;
+
+namespace {
+
+enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled = 130 };
+
+int BadUsage(const Str& what) {
+    Write(kErr, "qvTarvikC: ");
+    Write(kErr, what);
+    Write(kErr, "\nTry 'qvTarvikC --help' for more information.\n");
+    return kExitUsage;
+}
+
+Str Wide(const char* s) {
+    Str out(kCodePageUtf16, 0);
+    out.Assign(s, kCodePageUtf8);
+    out.ConvertTo(kCodePageUtf16);
+    return out;
+}
+
+Str Concat(const char* a, const Str& b, const char* c) {
+    Str s = Wide(a);
+    s.Append(b);
+    s.Append(Wide(c));
+    return s;
+}
+
+// The language pack as the program finds it (a file in the language folder
+// beside the program, else a built-in pack), loaded over the English one so
+// that a pack without some text still says something.
+bool LoadLanguage(const Str& name) {
+    Config& config = GetConfig();
+    config.LoadLangFile(LangRequest{Str(u"en-US"), u"LANGFILE", false, false});
+    if (name.Equals(u"en-US", true)) return true;
+    return config.LoadLangFile(LangRequest{name, u"LANGFILE", false, false});
+}
+
+// A saved configuration or rule-set file: UTF-8 INI with a [Config] section.
+bool LoadConfigFile(RuleSet& ruleSet, const Str& path, Str& error) {
+    IniDoc doc;
+    doc.SetIgnoreCase(true);
+    if (doc.LoadFile(path, kCodePageUtf8, true) < 0) {
+        error = Concat("cannot read the configuration file '", path, "'");
+        return false;
+    }
+    static const wchar* const kKeys[] = {u"Config.FileType",     u"Config.Language",     u"Config.Template",
+                                         u"Config.Temp.Index",   u"Config.TGroup.Index", u"Config.TName.Index",
+                                         u"Config.TExt.Index",   u"Config.TTotal.Index", u"Config.TGroup.Check",
+                                         u"Config.TName.Check",  u"Config.TExt.Check",   u"Config.TTotal.Check"};
+    bool any = false;
+    for (const wchar* key : kKeys) any = any || doc.ContainsKey(key);
+    if (!any) {
+        error = Concat("the file '", path, "' holds no rule set (no [Config] section)");
+        return false;
+    }
+    ruleSet.LoadRuleSet(doc);
+    return true;
+}
+
+Str FolderPath(const Str& arg) {
+    Str path = AbsolutePath(arg);
+    const int n = path.GetLength();
+    if (n > 0 && path.GetAt(n - 1) != '\\' && path.GetAt(n - 1) != '/') path.AppendChar(PathSeparator());
+    return path;
+}
+
+Str ReportPath(const Str& arg) {
+    // An empty path is left for the run to report.
+    return arg.GetLength() > 0 ? AbsolutePath(arg) : arg;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::vector<Str> args = GetArguments(argc, argv);
     if (args.empty()) {
         Write(kErr, kUsage);
-        return 2;
+        return kExitUsage;
     }
     CommandLine cl;
-    if (!cl.Parse(args)) {
-        Write(kErr, "qvTarvikC: ");
-        Write(kErr, cl.mError);
-        Write(kErr, "\nTry 'qvTarvikC --help' for more information.\n");
-        return 2;
-    }
+    if (!cl.Parse(args)) return BadUsage(cl.mError);
     if (cl.mHelp) {
         Write(kOut, kUsage);
-        return 0;
+        return kExitDone;
     }
-    // The counting run joins once the rule set and the file functions are in.
-    Write(kErr, "qvTarvikC: counting is not available in this build yet\n");
-    return 1;
+    if (!LoadLanguage(cl.mLang)) return BadUsage(Concat("no language pack named '", cl.mLang, "'"));
+    IniDoc& lang = GetLangDoc();
+
+    RuleSet ruleSet;
+    ruleSet.LoadRuleSet(lang);
+    if (!cl.mConfig.IsNull()) {
+        Str error;
+        if (!LoadConfigFile(ruleSet, cl.mConfig, error)) return BadUsage(error);
+    }
+
+    RunInput input;
+    for (const Str& folder : cl.mFolders) {
+        // A folder listed twice is counted once, as the main page's list
+        // refuses a second entry.
+        const Str path = FolderPath(folder);
+        bool listed = false;
+        for (int i = 0; i < input.mFolders.GetCount() && !listed; ++i)
+            listed = input.mFolders.GetAt(i).Equals(path, PathSeparator() == u'\\');
+        if (!listed) input.mFolders.Add(path);
+    }
+    input.mHtmlChecked = cl.mHasHtml;
+    input.mHtmlPath = ReportPath(cl.mHtml);
+    input.mCsvChecked = cl.mHasCsv;
+    input.mCsvPath = ReportPath(cl.mCsv);
+    input.TakeSelections(ruleSet);
+
+    ConsoleProgress progress(lang, cl.mQuiet);
+    ConsoleMessages messages;
+    InstallStopHandler();
+    CountingRun run(progress, messages);
+    run.StartRun(input);
+    switch (run.GetOutcome()) {
+    case kRunDone: return kExitDone;
+    case kRunCancelled: return kExitCancelled;
+    default: return kExitFailed;
+    }
 }

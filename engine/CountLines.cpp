@@ -87,9 +87,9 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
     uint8_t cls[128];
     for (int i = 0; i < 128; ++i) cls[i] = kPlain;
     bool wideMarkerStart = false;
-    // Later rules never override earlier ones: quotes win over markers that
-    // start with a quote character.
-    for (int k = kSlots - 1; k >= 0; --k) {
+    // Marker starts first: the quote, space and line-feed classes set after
+    // them win, as their rules come before the comment rule in the scan.
+    for (int k = 0; k < kSlots; ++k) {
         starts[k].Set(rules.mStartMarkers[k], rules.mStartLengths[k]);
         ends[k].Set(rules.mEndMarkers[k], rules.mEndLengths[k]);
         if (starts[k].length <= 0) continue;

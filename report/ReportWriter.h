@@ -50,10 +50,10 @@ public:
     // Bytes handed to the files since OpenReports.
     long long BytesWritten() const { return mBytesWritten; }
 
-private:
-    ReportWriter(const ReportWriter&);
-    ReportWriter& operator=(const ReportWriter&);
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
 
+private:
     void Write(platform::File* file, const char* bytes, size_t count);
     void Write(platform::File* file, Str& text, int codePage);
     void CloseAll();

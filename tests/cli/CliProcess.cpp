@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #else
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -65,9 +67,10 @@ HANDLE OpenForChild(const std::string& path) {
 
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& scratch)
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& scratch, long long fileSizeLimit)
     : mOutPath(scratch + "cli.out"), mErrPath(scratch + "cli.err"), mStarted(false), mPid(-1), mHandle(nullptr) {
 #ifdef _WIN32
+    (void)fileSizeLimit;
     std::wstring line;
     AppendQuoted(line, Widen(KQ_CLI_EXE));
     for (const std::string& a : args) {
@@ -110,6 +113,13 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
         dup2(out, 1);
         dup2(err, 2);
         dup2(in, 0);
+        if (fileSizeLimit >= 0) {
+            // A full disk, for one process: writes beyond the limit fail.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(fileSizeLimit);
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -156,8 +166,8 @@ CliResult CliProcess::Wait() {
     return r;
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch) {
-    CliProcess p(args, scratch);
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, long long fileSizeLimit) {
+    CliProcess p(args, scratch, fileSizeLimit);
     return p.Wait();
 }
 
@@ -208,6 +218,15 @@ std::string MakeScratchFolder(const char* name) {
 void RemoveFolder(const std::string& path) {
     std::error_code ec;
     fs::remove_all(fs::u8path(path), ec);
+}
+
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    SetEnvironmentVariableW(Widen(name).c_str(), value ? Widen(value).c_str() : nullptr);
+#else
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+#endif
 }
 
 bool SetLocalFileTime(const std::string& path, int year, int month, int day, int hour, int minute) {

@@ -19,8 +19,9 @@ struct CliResult {
 class CliProcess {
 public:
     // Starts the counter with the arguments (UTF-8); its output goes to files
-    // in `scratch`, a folder that must exist.
-    CliProcess(const std::vector<std::string>& args, const std::string& scratch);
+    // in `scratch`, a folder that must exist. With a file size limit (POSIX
+    // only) no file it writes can grow beyond that many bytes.
+    CliProcess(const std::vector<std::string>& args, const std::string& scratch, long long fileSizeLimit = -1);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -41,7 +42,7 @@ private:
     void* mHandle;
 };
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch);
+CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, long long fileSizeLimit = -1);
 
 // The whole file as bytes ("" when it cannot be read).
 std::string ReadBytes(const std::string& path);
@@ -54,6 +55,10 @@ std::string MakeScratchFolder(const char* name);
 void RemoveFolder(const std::string& path);
 // The system's separator.
 char Separator();
+
+// Sets (or with null removes) a variable of this process's environment,
+// which the counters started afterwards inherit.
+void SetEnvironment(const char* name, const char* value);
 
 // Sets the file's last-write time to the given local time.
 bool SetLocalFileTime(const std::string& path, int year, int month, int day, int hour, int minute);

@@ -32,6 +32,8 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
         std::vector<std::string> args;
         const char* says;  // "" when only the usage is expected
     };
+    const std::string noRules = mScratch + "other.ini";
+    ASSERT_TRUE(kqtest::WriteBytes(noRules, "[Main]\nLang=ja-JP\n"));
     const Case cases[] = {
         {{}, "Usage: qvTarvikC"},
         {{"--bogus", "dir"}, "unknown option '--bogus'"},
@@ -41,6 +43,9 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"dir", "--html", "a.html", "--config"}, "option '--config' needs a value"},
         {{"dir", "--html", "a.html", "--config="}, "option '--config' needs a file"},
         {{"dir", "--html", "a.html", "--lang="}, "option '--lang' needs a language name"},
+        {{"dir", "--html", "a.html", "--lang", "xx-NOPE"}, "no language pack named 'xx-NOPE'"},
+        {{"dir", "--html", "a.html", "--config", mScratch + "missing.ini"}, "cannot read the configuration file"},
+        {{"dir", "--html", "a.html", "--config", noRules}, "holds no rule set (no [Config] section)"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCli(c.args, mScratch);

@@ -307,6 +307,8 @@ TEST(Str, TrimAndEdits) {
     emptyTrim.TrimStart(u"");
     Str ins = W(u"ac");
     ins.Insert(1, u"b").Insert(-5, u"<").Insert(99, u">");
+    Str twice = W(u"ab");
+    twice.Append(twice).Insert(1, twice); // the text read while it is being changed
     Str rem = W(u"abcdef");
     rem.Remove(1, 3).Remove(2, 99).Remove(-1, 1).Remove(1, 1);
     const Case cases[] = {
@@ -316,6 +318,7 @@ TEST(Str, TrimAndEdits) {
         {rep2, u"x"},
         {emptyTrim, u"aa"},
         {ins, u"<abc>"},
+        {twice, u"aababbab"},
         {rem, u"ad"},
         {W(u"abcdef").Substring(2), u"cdef"},
         {W(u"abcdef").Substring(2, 4), u"cd"},

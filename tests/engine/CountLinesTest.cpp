@@ -19,6 +19,7 @@ enum Rules {
     kRem,            // "rem" line comment
     kHtml,           // "<!--" ... "-->"
     kDelphi,         // "//" line, "{" ... "}", "(*" ... "*)", double quotes
+    kSection,        // a non-ASCII line comment marker, U+00A7
 };
 
 LanguageDef MakeRules(Rules r) {
@@ -49,6 +50,9 @@ LanguageDef MakeRules(Rules r) {
         lang.SetMarkers(1, Str(u"{"), Str(u"}"));
         lang.SetMarkers(2, Str(u"(*"), Str(u"*)"));
         lang.mDoubleQuoteValid = true;
+        break;
+    case kSection:
+        lang.SetMarkers(0, Str(u"\u00a7"), Str(u""));
         break;
     }
     return lang;
@@ -93,6 +97,7 @@ const LineCase kLineCases[] = {
     {"html comments", kHtml, u"<!-- a -->\n<p>\n<!-- b\n  -->  <p>\n", 2, 0, 2},
     {"html block over three lines", kHtml, u"<!-- a\nB\n-->\n", 0, 0, 3},
     {"three slots", kDelphi, u"{ a }\n(* b\n*) x\n// c\n", 1, 0, 3},
+    {"non-ASCII marker", kSection, u"\u00e9 x \u00a7 c\n  \u00a7 only\n\u00e9\n", 2, 0, 1},
     {"non-ASCII code", kC, u"\u00e4 = 1; // x\n\u65e5\u672c\n", 2, 0, 0},
     {"last line without line feed", kC, u"x;\ny;", 1, 0, 0},
     {"blank last line without line feed", kC, u"x;\n   ", 1, 0, 0},

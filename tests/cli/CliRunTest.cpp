@@ -1,0 +1,295 @@
+// The console counter end to end: it counts a small tree of several languages
+// and its reports must come out byte for byte as the golden ones; every
+// failed check ends it with its language-pack message; a cancel still sums up.
+#include "tests/cli/CliProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kqtest::CliResult;
+using kqtest::RunCli;
+
+const std::string kData = KQ_TEST_DATA;
+const std::string kRunData = kData + "/run/";
+
+// The report dates come from the file system: every fixture gets this one.
+const int kYear = 2024, kMonth = 1, kDay = 15, kHour = 12, kMinute = 34;
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+    if (from.empty()) return s;
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+}
+
+// A text of a language pack as the pack file holds it, "\\n" turned into a
+// line break and each "%s" or "%d" filled in order.
+std::string PackText(const char* pack, const char* key, const std::vector<std::string>& args = {}) {
+    const std::string text = kqtest::ReadBytes(kData + "/../../resources/" + pack + ".ini");
+    const std::string find = std::string("\n") + key + "=";
+    const size_t at = text.find(find);
+    if (at == std::string::npos) return std::string("(no ") + key + ")";
+    const size_t from = at + find.size();
+    std::string value = ReplaceAll(text.substr(from, text.find_first_of("\r\n", from) - from), "\\n", "\n");
+    size_t next = 0;
+    for (const std::string& a : args) {
+        size_t p = value.find('%', next);
+        while (p != std::string::npos && (p + 1 >= value.size() || (value[p + 1] != 's' && value[p + 1] != 'd')))
+            p = value.find('%', p + 1);
+        if (p == std::string::npos) break;
+        value.replace(p, 2, a);
+        next = p + a.size();
+    }
+    return value;
+}
+
+std::string En(const char* key, const std::vector<std::string>& args = {}) {
+    return PackText("EN-US", key, args);
+}
+
+std::string RunEnd(int found, int counted) {
+    return En("U_RunEnd", {std::to_string(found), std::to_string(counted)}) + "\n";
+}
+
+// A config file's text: a [Config] section with the given lines.
+std::string ConfigText(const std::string& lines) {
+    return "[Config]\n" + lines;
+}
+
+// One FileType record: 27 fields, each followed by ",\t".
+std::string FileTypeRecord(const std::string& ext, const std::string& lang, bool checked,
+                           const std::string& slot1Start = "", const std::string& slot1End = "",
+                           const std::string& slot1Lang = "") {
+    std::string r;
+    auto field = [&](const std::string& f) { r += f + ",\t"; };
+    field(ext);
+    field(lang);
+    field("");
+    field(slot1Start);
+    field(slot1End);
+    field(slot1Lang);
+    field("1");
+    for (int i = 0; i < 16; ++i) field("");
+    field(checked ? "1" : "");
+    for (int i = 0; i < 3; ++i) field("");
+    return r + ";\t";
+}
+
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mScratch = kqtest::MakeScratchFolder("run");
+        ASSERT_FALSE(mScratch.empty());
+        mTree = mScratch + "tree";
+        std::error_code ec;
+        fs::copy(fs::u8path(kRunData + "tree"), fs::u8path(mTree), fs::copy_options::recursive, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        for (const auto& e : fs::recursive_directory_iterator(fs::u8path(mTree))) {
+            if (!e.is_regular_file()) continue;
+            ASSERT_TRUE(kqtest::SetLocalFileTime(e.path().u8string(), kYear, kMonth, kDay, kHour, kMinute));
+        }
+        mOut = mScratch + "out" + kqtest::Separator();
+        fs::create_directory(fs::u8path(mOut), ec);
+    }
+    void TearDown() override { kqtest::RemoveFolder(mScratch); }
+
+    // The report with the tree's folder as "@ROOT@" and "/" for every
+    // separator, so one golden file serves every system.
+    std::string Normalized(const std::string& bytes) const {
+        std::string s = ReplaceAll(bytes, mTree + kqtest::Separator(), "@ROOT@/");
+        return ReplaceAll(s, "\\", "/");
+    }
+
+    // After a deliberate change of the reports (or of the pack's captions),
+    // KQ_UPDATE_GOLDEN=1 rewrites the golden files from this run.
+    void ExpectGolden(const std::string& report, const std::string& golden) {
+        const std::string actual = Normalized(kqtest::ReadBytes(report));
+        if (std::getenv("KQ_UPDATE_GOLDEN")) kqtest::WriteBytes(kRunData + golden, actual);
+        const std::string expected = kqtest::ReadBytes(kRunData + golden);
+        ASSERT_FALSE(expected.empty()) << golden;
+        EXPECT_EQ(actual, expected) << golden;
+    }
+
+    std::string WriteConfig(const std::string& name, const std::string& text) {
+        std::string path = mScratch + name;
+        EXPECT_TRUE(kqtest::WriteBytes(path, text));
+        return path;
+    }
+
+    std::string mScratch;
+    std::string mTree;
+    std::string mOut;
+};
+
+TEST_F(CliRun, ReportsOfTheFixtureTreeMatchTheGoldenFiles) {
+    CliResult r = RunCli({"--html", mOut + "report.html", "--csv", mOut + "report.csv", mTree}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectGolden(mOut + "report.html", "golden.html");
+    ExpectGolden(mOut + "report.csv", "golden.csv");
+    // 11 files met; notes.txt is claimed by no file type.
+    EXPECT_EQ(r.out, RunEnd(11, 10));
+}
+
+TEST_F(CliRun, OneReportAloneIsTheSameAsWithBothAndAFolderCountsOnce) {
+    // The folder given twice, once spelled differently, is counted once.
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "only.csv", mTree, mTree + "/sub/.."}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectGolden(mOut + "only.csv", "golden.csv");
+    EXPECT_FALSE(kqtest::FileExists(mOut + "report.html"));
+    EXPECT_EQ(r.err, "");  // quiet: no progress
+}
+
+TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
+    const std::string html = mOut + "r.html";
+    const std::string missing = mScratch + "missing";
+    const std::string noChecked = WriteConfig("nochecked.ini", ConfigText("FileType=" + FileTypeRecord(".c", "C/C++", false) + "\n"));
+    const std::string badLang = WriteConfig("badlang.ini", ConfigText("FileType=" + FileTypeRecord(".c", "Nope", true) + "\n"));
+    const std::string badSlot = WriteConfig(
+        "badslot.ini", ConfigText("FileType=" + FileTypeRecord(".asp", "ASP(HTML)", true, "<%", "%>", "no such") + "\n"));
+    auto config = [&](const char* name, const std::string& lines) { return WriteConfig(name, ConfigText(lines)); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no folder", {"--html", html}, En("U_NoInput")},
+        {"second folder missing",
+         {"--html", html, mTree, missing},
+         En("U_NoDir", {missing + kqtest::Separator()})},
+        {"missing folder comes before no report", {missing}, En("U_NoDir", {missing + kqtest::Separator()})},
+        {"no report", {mTree}, En("U_NoHtmlExcel")},
+        {"empty HTML path", {"--html", "", mTree}, En("U_NoHtml")},
+        {"empty CSV path", {"--html", html, "--csv", "", mTree}, En("U_NoExcel")},
+        {"no file type checked", {"--html", html, "--config", noChecked, mTree}, En("U_NoChkFType")},
+        {"no main template",
+         {"--html", html, "--config", config("t0.ini", "Temp.Index=-1\n"), mTree},
+         En("U_NoTemp")},
+        {"main template out of range",
+         {"--html", html, "--config", config("t9.ini", "Temp.Index=9\n"), mTree},
+         En("U_NoTemp")},
+        {"by group",
+         {"--html", html, "--config", config("g.ini", "TGroup.Index=-1\nTName.Index=-1\n"), mTree},
+         En("U_NoTGroup")},
+        {"by language",
+         {"--html", html, "--config", config("n.ini", "TName.Index=-1\nTExt.Index=-1\n"), mTree},
+         En("U_NoTName")},
+        {"by extension",
+         {"--html", html, "--config", config("e.ini", "TExt.Index=-1\nTTotal.Index=-1\n"), mTree},
+         En("U_NoTExt")},
+        {"total",
+         {"--html", html, "--config", config("a.ini", "TTotal.Index=-1\n"), mTree},
+         En("U_NoTTotal")},
+        {"main language missing",
+         {"--html", html, "--config", badLang, mTree},
+         En("U_NotValidLang", {".c", "Nope"})},
+        {"inner language missing",
+         {"--html", html, "--config", badSlot, mTree},
+         En("U_NotValidLang", {".asp", "no such"})},
+        {"HTML cannot be created",
+         {"--html", missing + "/r.html", mTree},
+         En("U_ErrCreateHtml")},
+        {"CSV cannot be created",
+         {"--html", html, "--csv", missing + "/r.csv", mTree},
+         En("U_ErrCreateExcel")},
+        // One file cannot hold both reports; the HTML file is not even created.
+        {"CSV is the HTML file", {"--html", html, "--csv", mOut + "./r.html", mTree}, En("U_ErrCreateExcel")},
+    };
+    for (const Case& c : cases) {
+        kqtest::RemoveFolder(mOut);
+        fs::create_directory(fs::u8path(mOut));
+        CliResult r = RunCli(c.args, mScratch);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.err, "qvTarvikC: " + c.message + "\n") << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        // Only the CSV failure leaves something behind: the HTML file, closed empty.
+        const bool csvCase = std::string(c.what) == "CSV cannot be created";
+        EXPECT_EQ(kqtest::FileExists(html), csvCase) << c.what;
+        if (csvCase) {
+            EXPECT_EQ(kqtest::ReadBytes(html), "") << c.what;
+        }
+    }
+}
+
+TEST_F(CliRun, ASummationSwitchedOffNeedsNoTemplate) {
+    // An unchecked file type may name a missing language too.
+    const std::string cfg = WriteConfig(
+        "off.ini", ConfigText("TGroup.Index=-1\nTGroup.Check=0\nFileType=" + FileTypeRecord(".c", "C/C++", true) +
+                                  FileTypeRecord(".h", "Gone", false) + "\n"));
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", "--config", cfg, mTree}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
+    EXPECT_EQ(csv.find("Summation by Group"), std::string::npos);
+    EXPECT_NE(csv.find("Summation by Language"), std::string::npos);
+    EXPECT_EQ(r.out, RunEnd(11, 1));
+}
+
+TEST_F(CliRun, MessagesComeFromTheChosenLanguagePack) {
+    CliResult r = RunCli({"--lang", "ja-JP", "--html", mOut + "r.html"}, mScratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qvTarvikC: " + PackText("JA-JP", "U_NoInput") + "\n");
+    EXPECT_NE(PackText("JA-JP", "U_NoInput"), En("U_NoInput"));
+}
+
+TEST_F(CliRun, ReportsInsideTheCountedFolderAreNotCounted) {
+    // Spelled differently from the folder, and with a name a file type claims.
+    const std::string html = mTree + "/sub/../report.html";
+    CliResult first = RunCli({"--quiet", "--html", html, "--csv", mTree + "/report.csv", mTree}, mScratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, RunEnd(11, 10));
+    // A second run finds the first run's reports in the tree: still not counted.
+    CliResult second = RunCli({"--quiet", "--html", html, "--csv", mTree + "/report.csv", mTree}, mScratch);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(kqtest::ReadBytes(mTree + "/report.html").find("report.html"), std::string::npos);
+}
+
+TEST_F(CliRun, FolderLinksAreNotFollowedButFileLinksAreCounted) {
+    const std::string linked = mScratch + "linked";
+    fs::create_directory(fs::u8path(linked));
+    ASSERT_TRUE(kqtest::WriteBytes(linked + "/a.c", "int a;\n"));
+    std::error_code ec;
+    // A link back to its own folder: followed, the walk would never end.
+    fs::create_directory_symlink(fs::u8path(linked), fs::u8path(linked + "/loop"), ec);
+    if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    fs::create_directory_symlink(fs::u8path(mTree), fs::u8path(linked + "/tree"), ec);
+    ASSERT_FALSE(ec);
+    fs::create_symlink(fs::u8path(linked + "/a.c"), fs::u8path(linked + "/b.c"), ec);
+    ASSERT_FALSE(ec);
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", linked}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, RunEnd(2, 2));
+    const std::string csv = Normalized(kqtest::ReadBytes(mOut + "r.csv"));
+    EXPECT_NE(csv.find("/linked/b.c\",\"1\",\"1\""), std::string::npos) << csv;
+}
+
+#ifndef _WIN32
+TEST_F(CliRun, AReportThatCannotBeWrittenIsNotReportedAsDone) {
+    // The HTML report needs some 5 KB; the disk is "full" after 2000 bytes.
+    const std::string html = mOut + "r.html";
+    CliResult r = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 2000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_ErrWriteReport", {html + ", " + mOut + "r.csv"}) + "\n");
+    EXPECT_EQ(r.out, "");
+}
+#endif
+
+TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
+    // Ctrl+C reaches the counter just as it comes to sub/query.sql: that file
+    // is still counted, sub/deep/ no longer.
+    kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", "query.sql");
+    CliResult r = RunCli({"--html", mOut + "r.html", "--csv", mOut + "r.csv", mTree}, mScratch);
+    kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", nullptr);
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_NE(r.err.find(En("U_Canceled") + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, RunEnd(10, 9));
+    ExpectGolden(mOut + "r.html", "cancelled.html");
+    ExpectGolden(mOut + "r.csv", "cancelled.csv");
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+# no line break at the end
+print("x")
+value = 2

@@ -1,0 +1,5 @@
+{ Delphi unit }
+unit Legacy;
+(* old *)
+begin
+end.

@@ -1,0 +1,1 @@
+rem build@echo off

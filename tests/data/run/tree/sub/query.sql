@@ -1,0 +1,3 @@
+-- report query
+SELECT a, 'x--y'
+FROM t; /* done */

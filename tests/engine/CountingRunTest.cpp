@@ -1,0 +1,318 @@
+// The counting run against a scripted progress display and message display:
+// the order of its operations, the start question, a cancel in the middle,
+// the summations, and the check marks and selections taken from the page.
+#include "engine/RuleSet.h"
+#include "engine/CountingRun.h"
+#include "platform/File.h"
+#include "report/TemplateDef.h"
+#include "settings/Config.h"
+#include "settings/IniDoc.h"
+#include "settings/Util.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kq;
+
+std::string Narrow(const Str& s) {
+    Str u(kCodePageUtf8, s);
+    return u.IsNull() ? std::string("(null)") : std::string(u.GetNarrow(), u.GetLength());
+}
+
+Str W(const std::string& utf8) {
+    Str s(kCodePageUtf16, 0);
+    s.Assign(utf8.c_str(), kCodePageUtf8);
+    s.ConvertTo(kCodePageUtf16);
+    return s;
+}
+
+// The active language pack's text.
+std::string Lang(const char16_t* key) {
+    return Narrow(GetLangDoc().Get(key));
+}
+
+std::string RunEnd(int found, int counted) {
+    return Narrow(GetLangDoc().GetFormat(u"Lang.U_RunEnd", found, counted));
+}
+
+std::string Info(const std::string& text) {
+    return "info " + Lang(u"Lang.S_MsgBox_Title_Info") + ": " + text;
+}
+
+// Writes down every operation the run asks of the user interface.
+class Script : public RunProgress, public RunMessages {
+public:
+    std::vector<std::string> log;
+    bool answerStart = true;
+    bool busy = false;
+    int stopAtCall = -1;  // ShouldStop answers yes from this call on (0-based)
+    int stopCalls = 0;
+    bool running = false;
+
+    void Create() override { log.push_back("create"); }
+    void ClearStatus() override { log.push_back("clear"); }
+    bool Start(bool ask, bool reportIfBusy) override {
+        log.push_back(std::string("start ") + (ask ? "ask" : "-") + (reportIfBusy ? " report" : ""));
+        if (busy || !answerStart) return false;
+        running = true;
+        return true;
+    }
+    void SetMessage(const Str& text) override { log.push_back("message " + Narrow(text)); }
+    void SetStatus(const Str& text) override {
+        // Only the walk's own status; the counter's are checked elsewhere.
+        const std::string s = Narrow(text);
+        if (!log.empty() && log.back().rfind("message ", 0) == 0) log.push_back("status " + s);
+    }
+    bool ShouldStop(bool ask) override {
+        EXPECT_TRUE(ask);
+        if (!running) return true;
+        if (stopAtCall >= 0 && stopCalls++ >= stopAtCall) {
+            running = false;
+            return true;
+        }
+        return false;
+    }
+    void End() override {
+        running = false;
+        log.push_back("end");
+    }
+
+    void ShowError(const Str& text) override { log.push_back("error " + Narrow(text)); }
+    void ShowInfo(const Str& text, const Str& caption) override {
+        log.push_back("info " + Narrow(caption) + ": " + Narrow(text));
+    }
+    bool AskQuestion(const Str& text, const Str& caption) override {
+        log.push_back("question " + Narrow(text));
+        return false;
+    }
+    void ShowStatusText(const Str& text) override { log.push_back("statusbar " + Narrow(text)); }
+
+    // The lines that start with the prefix.
+    std::vector<std::string> Only(const std::string& prefix) const {
+        std::vector<std::string> r;
+        for (const std::string& l : log)
+            if (l.rfind(prefix, 0) == 0) r.push_back(l);
+        return r;
+    }
+};
+
+LanguageDef* Language(const char16_t* name, const char16_t* group, const char16_t* line) {
+    LanguageDef* l = new LanguageDef();
+    l->mName = name;
+    l->mGroup = group;
+    l->SetMarkers(0, Str(line), Str(u""));
+    l->mDoubleQuoteValid = true;
+    return l;
+}
+
+FileTypeDef* FileType(const char16_t* ext, const char16_t* lang) {
+    FileTypeDef* t = new FileTypeDef();
+    t->mExt = ext;
+    t->mLangName = lang;
+    t->mChecked = true;
+    return t;
+}
+
+// Two languages sharing the group "Scripts", one on its own, and plain
+// one-line templates whose rows are easy to read in the CSV report.
+class CountingRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mRoot = platform::MakeTempFolder(u"kqrun");
+        ASSERT_FALSE(mRoot.empty());
+        rules.mLanguages.Add(Language(u"Shell", u"Scripts", u"#"));
+        rules.mLanguages.Add(Language(u"C", u"Native", u"//"));
+        rules.mLanguages.Add(Language(u"Perl", u"Scripts", u"#"));
+        rules.mLanguages.Add(Language(u"Unused", u"Other", u";"));
+        rules.mFileTypes.Add(FileType(u".sh", u"shell"));
+        rules.mFileTypes.Add(FileType(u".c", u"C"));
+        rules.mFileTypes.Add(FileType(u".pl", u"PERL"));
+        rules.mFileTypes.Add(FileType(u".e", u"Unused"));
+        rules.mTemplates.Add(new TemplateDef(u"main", u"File\r\nCode\r\n", u"[FILE_NAME]\r\n[CODE_LINE]\r\n"));
+        rules.mTemplates.Add(new TemplateDef(u"group", u"Group\r\n", u"[GROUP_NAME]\r\n[ALL_FILE]\r\n[ALL_LINE]\r\n"));
+        rules.mTemplates.Add(new TemplateDef(u"lang", u"Lang\r\n", u"[LANG_NAME]\r\n[ALL_FILE]\r\n[ALL_LINE]\r\n"));
+        rules.mTemplates.Add(new TemplateDef(u"ext", u"Ext\r\n", u"[EXT_NAME]\r\n[ALL_FILE]\r\n[ALL_LINE]\r\n"));
+        rules.mTemplates.Add(new TemplateDef(u"total", u"Total\r\n", u"[ALL_FILE]\r\n[ALL_LINE]\r\n"));
+        for (int i = 0; i < kTemplateSlots; ++i) rules.mTemplateIndex[i] = i;
+        for (int i = 0; i < kSummarySlots; ++i) rules.mSummaryCheck[i] = true;
+
+        // top/ holds two files and sub/; sub/ holds one file and deeper/.
+        Write("top/b.sh", "# note\necho b\n\n");
+        Write("top/a.c", "int a;\n// c\n");
+        Write("top/sub/c.pl", "print 1;\n");
+        Write("top/sub/deeper/d.sh", "");
+        Write("top/readme.txt", "text\n");
+        Write("top/sub/deeper/empty.e", "");
+        input.mFolders.Add(Path("top/"));
+        input.mCsvChecked = true;
+        input.mCsvPath = Path("out.csv");
+    }
+    void TearDown() override { platform::RemoveTree(mRoot.c_str()); }
+
+    Str Path(const std::string& rel) const {
+        Str p(kCodePageUtf16, 0);
+        p.Assign(mRoot.c_str());
+        std::string r = rel;
+        for (char& c : r)
+            if (c == '/') c = static_cast<char>(platform::kPathSeparator);
+        p.Append(W(r));
+        return p;
+    }
+    std::string PathText(const std::string& rel) const { return Narrow(Path(rel)); }
+    void Write(const std::string& rel, const std::string& bytes) {
+        std::string dir = rel.substr(0, rel.rfind('/') + 1);
+        for (size_t p = dir.find('/'); p != std::string::npos; p = dir.find('/', p + 1))
+            platform::MakeDirectory(Path(dir.substr(0, p + 1)).GetWide());
+        ASSERT_TRUE(Util::WriteTextFile(Str(kCodePageAnsi, W(bytes)), Path(rel)));
+    }
+    std::string Csv() {
+        Str text(kCodePageUtf16, 0);
+        Util::ReadTextFile(text, Path("out.csv"), kCodePageUtf8);
+        return Narrow(text);
+    }
+    bool Go() {
+        input.TakeSelections(rules);
+        CountingRun run(script, script);
+        bool ok = run.StartRun(input);
+        outcome = run.GetOutcome();
+        allFiles = run.mAllFiles;
+        treated = run.mTreated;
+        return ok;
+    }
+
+    std::u16string mRoot;
+    RuleSet rules;
+    RunInput input;
+    Script script;
+    RunOutcome outcome = kRunIdle;
+    int allFiles = -1, treated = -1;
+};
+
+TEST_F(CountingRunTest, WalksEachFoldersFilesBeforeItsSubfoldersAndShowsTheCounts) {
+    ASSERT_TRUE(Go());
+    EXPECT_EQ(outcome, kRunDone);
+    std::vector<std::string> expected = {
+        "create", "clear", "start ask report",
+        "message " + PathText("top/"), "status All Files:0, Treated:0",
+        "message " + PathText("top/a.c"), "status All Files:0, Treated:0",
+        "message " + PathText("top/b.sh"), "status All Files:1, Treated:1",
+        "message " + PathText("top/readme.txt"), "status All Files:2, Treated:2",
+        "message " + PathText("top/sub/"), "status All Files:3, Treated:2",
+        "message " + PathText("top/sub/c.pl"), "status All Files:3, Treated:2",
+        "message " + PathText("top/sub/deeper/"), "status All Files:4, Treated:3",
+        "message " + PathText("top/sub/deeper/d.sh"), "status All Files:4, Treated:3",
+        "message " + PathText("top/sub/deeper/empty.e"), "status All Files:5, Treated:4",
+        "end", Info(RunEnd(6, 5))};
+    EXPECT_EQ(script.log, expected);
+    EXPECT_EQ(allFiles, 6);
+    EXPECT_EQ(treated, 5);
+}
+
+TEST_F(CountingRunTest, SummationsGroupLanguagesAndLeaveOutWhatCountedNothing) {
+    ASSERT_TRUE(Go());
+    // Shell and Perl share a group. Unused met only an empty file: its type
+    // has a row, the language none. The total counts every treated file.
+    const std::string expected =
+        "\"File\",\"Code\",\r\n"
+        "\"a.c\",\"1\",\r\n"
+        "\"b.sh\",\"1\",\r\n"
+        "\"c.pl\",\"1\",\r\n"
+        "\"d.sh\",\"0\",\r\n"
+        "\"empty.e\",\"0\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupByGroup") + ",\r\n\"Group\",\r\n"
+        "\"Native\",\"1\",\"2\",\r\n"
+        "\"Scripts\",\"3\",\"4\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupByLang") + ",\r\n\"Lang\",\r\n"
+        "\"Shell\",\"2\",\"3\",\r\n"
+        "\"C\",\"1\",\"2\",\r\n"
+        "\"Perl\",\"1\",\"1\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupByExt") + ",\r\n\"Ext\",\r\n"
+        "\".sh\",\"2\",\"3\",\r\n"
+        "\".c\",\"1\",\"2\",\r\n"
+        "\".pl\",\"1\",\"1\",\r\n"
+        "\".e\",\"1\",\"0\",\r\n"
+        "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n"
+        "\"5\",\"6\",\r\n";
+    EXPECT_EQ(Csv(), expected);
+}
+
+TEST_F(CountingRunTest, ACancelSumsUpWhatWasCountedAndShowsThePartialCounts) {
+    // The fourth question (before readme.txt) is answered with stop.
+    script.stopAtCall = 3;
+    ASSERT_TRUE(Go());
+    EXPECT_EQ(outcome, kRunCancelled);
+    EXPECT_EQ(script.Only("statusbar"), std::vector<std::string>{"statusbar " + Lang(u"Lang.U_Canceled")});
+    EXPECT_EQ(script.Only("info"), std::vector<std::string>{Info(RunEnd(2, 2))});
+    const std::string csv = Csv();
+    EXPECT_EQ(csv.find("c.pl"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"2\",\"5\",\r\n"), std::string::npos)
+        << csv;
+}
+
+TEST_F(CountingRunTest, ADeclinedOrBusyStartEndsQuietlyAndWritesNothing) {
+    for (bool busy : {false, true}) {
+        script.log.clear();
+        script.answerStart = false;
+        script.busy = busy;
+        EXPECT_FALSE(Go());
+        EXPECT_EQ(outcome, kRunNotStarted);
+        EXPECT_EQ(script.log, (std::vector<std::string>{"create", "clear", "start ask report"}));
+        EXPECT_FALSE(Util::FileExists(Path("out.csv")));
+    }
+}
+
+TEST_F(CountingRunTest, ARunResetsTheCountersOfTheRunBefore) {
+    ASSERT_TRUE(Go());
+    const std::string first = Csv();
+    script.log.clear();
+    ASSERT_TRUE(Go());
+    EXPECT_EQ(Csv(), first);
+    EXPECT_EQ(allFiles, 6);
+}
+
+// The main page as the rule set sees it: its check marks and selections win
+// over what the records and the rule set hold.
+class Page : public RuleSetView {
+public:
+    int selected[kTemplateSlots] = {0, 1, 2, 3, 4};
+    bool summaries[kSummarySlots] = {true, true, true, true};
+    const FileTypeDef* unchecked = nullptr;
+
+    void ClearFileTypes() override {}
+    void AddFileType(FileTypeDef*) override {}
+    int GetFileTypeCheck(const FileTypeDef* type) override { return type == unchecked ? 0 : 1; }
+    void ClearTemplates() override {}
+    void AddTemplate(const Str&) override {}
+    void SelectTemplate(TemplateSlot, int) override {}
+    int GetSelectedTemplate(TemplateSlot slot) override { return selected[slot]; }
+    void SetSummaryCheck(SummarySlot, bool) override {}
+    bool GetSummaryCheck(SummarySlot slot) override { return summaries[slot]; }
+};
+
+TEST_F(CountingRunTest, TheCheckMarksAndSelectionsComeFromThePage) {
+    Page page;
+    rules.SetView(&page);
+    page.unchecked = rules.mFileTypes.GetAt(0);  // .sh
+    page.summaries[kSummaryGroup] = false;
+    page.summaries[kSummaryLanguage] = false;
+    page.summaries[kSummaryExt] = false;
+    page.selected[kTemplateGroup] = -1;  // switched off: no template needed
+    ASSERT_TRUE(Go());
+    EXPECT_FALSE(rules.mFileTypes.GetAt(0)->mChecked);
+    EXPECT_EQ(Csv(),
+              "\"File\",\"Code\",\r\n\"a.c\",\"1\",\r\n\"c.pl\",\"1\",\r\n\"empty.e\",\"0\",\r\n"
+              "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"3\",\"3\",\r\n");
+
+    page.summaries[kSummaryGroup] = true;
+    script.log.clear();
+    EXPECT_FALSE(Go());
+    EXPECT_EQ(script.log, std::vector<std::string>{"error " + Lang(u"Lang.U_NoTGroup")});
+    rules.SetView(nullptr);
+}
+
+} // namespace
