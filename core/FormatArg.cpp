@@ -195,9 +195,10 @@ std::string RoundDigits(const std::string& d, int keep, bool& carried) {
     if (keep >= n) return d + std::string(static_cast<size_t>(keep - n), '0');
     if (keep < 0) return std::string();
     std::string r = d.substr(0, static_cast<size_t>(keep));
-    // an exact tie (a final 5; the digits carry no trailing zeros) goes to even
+    // an exact tie (a 5 and nothing but zeros after it: an integer keeps
+    // its trailing zeros) goes to even
     char first = d[static_cast<size_t>(keep)];
-    bool tie = first == '5' && n == keep + 1;
+    bool tie = first == '5' && d.find_first_not_of('0', static_cast<size_t>(keep) + 1) == std::string::npos;
     bool odd = keep > 0 && ((r[static_cast<size_t>(keep - 1)] - '0') & 1) != 0;
     if (first > '5' || (first == '5' && (!tie || odd))) {
         int i = keep - 1;

@@ -303,13 +303,13 @@ void Str::Clear(bool releaseStorage) {
 
 // Adopts a terminated narrow buffer allocated with std::malloc; the caller's
 // pointer is cleared. A null buffer gives a null string. Code page 1200 is
-// the wide form: such bytes are decoded into new storage instead.
+// the wide form: the buffer holds UTF-16 units and ends at its first zero
+// unit, not at the zero high byte of the first ASCII letter.
 void Str::Attach(char*& buffer, int codePage) {
     if (codePage == kCodePageUtf16 && buffer) {
-        mCodePage = kCodePageUtf16;
-        Assign(buffer, kCodePageUtf16);
-        std::free(buffer);
+        wchar* units = reinterpret_cast<wchar*>(buffer);
         buffer = nullptr;
+        Attach(units);
         return;
     }
     Free();

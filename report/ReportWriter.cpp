@@ -88,6 +88,26 @@ void AppendCsvCells(Text& out, const wchar* p, int n) {
         });
 }
 
+// A caption line is one field followed by a comma. Ordinary captions stand
+// bare; one that holds a quote, a comma or a line break (a translated
+// language pack may) is quoted with its quotes doubled, or it would split the
+// line into other fields and rows.
+void AppendCsvCaption(Text& out, const wchar* p, int n) {
+    bool quote = false;
+    for (int i = 0; i < n && !quote; ++i)
+        quote = p[i] == u'"' || p[i] == u',' || p[i] == u'\r' || p[i] == u'\n';
+    if (!quote) {
+        out.append(p, static_cast<size_t>(n));
+        return;
+    }
+    out.push_back(u'"');
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == u'"') out.push_back(u'"');
+        out.push_back(p[i]);
+    }
+    out.push_back(u'"');
+}
+
 Str ToStr(const Text& t) {
     Str s(kCodePageUtf16, 0);
     s.Assign(t.data(), 0, static_cast<int>(t.size()));
@@ -206,7 +226,7 @@ void ReportWriter::WriteSectionHead(const Str& caption) {
     }
     if (mCsv) {
         Text head = u"\r\n";
-        head.append(units, static_cast<size_t>(c.GetLength()));
+        AppendCsvCaption(head, units, c.GetLength());
         head += u",\r\n";
         Str s = ToStr(head);
         Write(mCsv, s, kCodePageAnsi);

@@ -1,13 +1,11 @@
 #include "tests/cli/CliProcess.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -203,8 +201,12 @@ std::string MakeScratchFolder(const char* name) {
     static int counter = 0;
     for (int i = 0; i < 1000; ++i) {
         std::ostringstream n;
-        n << "kqcli-" << name << "-" << std::chrono::steady_clock::now().time_since_epoch().count() % 1000000
-          << "-" << ++counter;
+#ifdef _WIN32
+        const unsigned long pid = GetCurrentProcessId();
+#else
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+        n << "kqcli-" << name << "-" << pid << "-" << ++counter;
         fs::path p = base / n.str();
         if (fs::create_directory(p, ec)) {
             std::string s = p.u8string();

@@ -355,11 +355,18 @@ TEST(Str, AttachTakesOverTheBuffer) {
     EXPECT_EQ(wide, nullptr);
     EXPECT_TRUE(s.IsWide());
     EXPECT_EQ(U(s), u"hi");
-    char* utf16 = static_cast<char*>(std::malloc(3));
-    std::memcpy(utf16, "\x41\x30", 3);
-    s.Attach(utf16, kq::kCodePageUtf16); // bytes of the wide form are decoded, not taken as units
+    char* utf16 = static_cast<char*>(std::malloc(4));
+    std::memcpy(utf16, "\x41\x30\0", 4);
+    s.Attach(utf16, kq::kCodePageUtf16); // bytes of the wide form are taken as its units
     EXPECT_EQ(utf16, nullptr);
     EXPECT_EQ(U(s), u"\u3041");
+    // ASCII text in the wide form has zero high bytes; it ends at its zero unit
+    char* ascii16 = static_cast<char*>(std::malloc(6));
+    std::memcpy(ascii16, "h\0i\0\0", 6);
+    s.Attach(ascii16, kq::kCodePageUtf16);
+    EXPECT_TRUE(s.IsWide());
+    EXPECT_EQ(s.GetLength(), 2);
+    EXPECT_EQ(U(s), u"hi");
     char* none = nullptr;
     s.Attach(none, 0);
     EXPECT_TRUE(s.IsNull());
@@ -383,6 +390,8 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%.0f|%.0f|%.1f|%.2f|%.2f", 0.5, 1.5, 0.25, 1.005, 0.375), u"0|2|0.2|1.00|0.38"},
         {Str::Formatted(u"%g|%g|%g|%g|%g", 0.0001, 123456.0, 1234567.0, 1e-5, 100.0), u"0.0001|123456|1.23457e+06|1e-05|100"},
         {Str::Formatted(u"%e|%.2E", 12345.678, 0.0), u"1.234568e+04|0.00E+00"},
+        // ties of whole numbers, whose digits end in zeros, go to even too
+        {Str::Formatted(u"%.0e|%.0e|%.1e|%.1g|%.2g", 250.0, 350.0, 12500.0, 250.0, 1250.0), u"2e+02|4e+02|1.2e+04|2e+02|1.2e+03"},
         {Str::Formatted(u"%5d|%-5d|%+d|% d", 42, 42, 42, 42), u"   42|42   |+42| 42"},
         {Str::Formatted(u"%u|%x|%X|%#x|%o", -1, 255, 255, 255, 8), u"4294967295|ff|FF|0xff|10"},
         {Str::Formatted(u"%ld|%lld|%lld", 7L, -9000000000LL, 18446744073709551615ULL), u"7|-9000000000|-1"},

@@ -95,17 +95,19 @@ TEST_F(ReportWriterTest, EmptyRowsAndEmptyReports) {
 TEST_F(ReportWriterTest, MarkupAndQuotesInCellsAndCaptions) {
     struct Case {
         const char16_t* cell;
-        const char* raw;
+        const char* csvCaption;
         const char* html;
         const char* csv;
     } cases[] = {
         {u"c:\\R&D\\a.c", "c:\\R&D\\a.c", "c:\\R&amp;D\\a.c", "c:\\R&D\\a.c"},
         {u"<script>x</script>", "<script>x</script>", "&lt;script&gt;x&lt;/script&gt;",
          "<script>x</script>"},
-        {u"say \"hi\"", "say \"hi\"", "say &quot;hi&quot;", "say \"\"hi\"\""},
-        {u"\"", "\"", "&quot;", "\"\""},
+        {u"say \"hi\"", "\"say \"\"hi\"\"\"", "say &quot;hi&quot;", "say \"\"hi\"\""},
+        {u"\"", "\"\"\"\"", "&quot;", "\"\""},
         {u"&amp;", "&amp;", "&amp;amp;", "&amp;"},
-        {u"a,b", "a,b", "a,b", "a,b"},
+        {u"a,b", "\"a,b\"", "a,b", "a,b"},
+        {u"two\nlines", "\"two\nlines\"", "two\nlines", "two\nlines"},
+        {u"summation(by group):", "summation(by group):", "summation(by group):", "summation(by group):"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
@@ -119,9 +121,10 @@ TEST_F(ReportWriterTest, MarkupAndQuotesInCellsAndCaptions) {
         EXPECT_EQ(ReadBytes(html), std::string("<tr><td>") + c.html + "</td><td>next</td></tr>\r\n" +
                                        "</table>\r\n<br>\r\n" + c.html +
                                        "<br>\r\n<table border=1>\r\n" + kHtmlTail);
-        // the CSV caption line is not a quoted cell: it is written as it is
+        // a caption is written as it is unless it would break its CSV line:
+        // then it is one quoted field
         EXPECT_EQ(ReadBytes(csv), std::string("\"") + c.csv + "\",\"next\",\r\n\r\n" +
-                                      c.raw + ",\r\n");
+                                      c.csvCaption + ",\r\n");
     }
 }
 
@@ -219,10 +222,22 @@ private:
 #endif
 
 TEST_F(ReportWriterTest, FailedWriteIsReportedAtClose) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no way here to make the system refuse a write to an open file";
-#else
     ReportWriter w;
+#ifdef _WIN32
+    {
+        // Under Wine the host's /dev/full is reachable as a file that refuses
+        // every write the way a full disk does; elsewhere there is no such
+        // file to open and nothing to try.
+        if (!w.OpenReports(Str(kCodePageUtf16, u"Z:\\dev\\full"), PathStr(csv)))
+            GTEST_SKIP() << "no file here that refuses writes";
+        w.WriteReportHead();
+        w.WriteRow(Str(u"a row that the disk has no room for\r\n"));
+        EXPECT_FALSE(w.AllWritesSucceeded());
+        // the CSV file took its row, but the run's reports are incomplete
+        EXPECT_FALSE(w.CloseReports());
+        EXPECT_EQ(ReadBytes(csv), "\"a row that the disk has no room for\",\r\n");
+    }
+#else
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.IsActive());
@@ -233,6 +248,7 @@ TEST_F(ReportWriterTest, FailedWriteIsReportedAtClose) {
         EXPECT_FALSE(w.CloseReports());
     }
     EXPECT_LE(fs::file_size(html), 4096u);
+#endif
 
     // a later run on a sound disk starts clean
     ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
@@ -240,7 +256,6 @@ TEST_F(ReportWriterTest, FailedWriteIsReportedAtClose) {
     w.WriteReportHead();
     w.WriteRow(Str(u"a\r\n"));
     EXPECT_TRUE(w.CloseReports());
-#endif
 }
 
 TEST_F(ReportWriterTest, TextTheAnsiPageLacksIsReplacedOnlyInTheCsv) {

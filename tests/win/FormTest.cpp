@@ -1,0 +1,193 @@
+#include "win/Form.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Exception.h"
+#include "settings/IniDoc.h"
+#include "win/TabControl.h"
+#include "win/TabPage.h"
+#include "tests/win/WinTestUtil.h"
+
+using namespace kq;
+using namespace kq::win;
+using namespace kq::win::test;
+
+namespace {
+
+struct CloseLog : Object {
+    int closing = 0, closed = 0;
+    bool cancel = false;
+    void OnClosing(Object*, FormEventArgs* e) {
+        ++closing;
+        e->cancel = cancel;
+    }
+    void OnClosed(Object*, FormEventArgs*) { ++closed; }
+};
+
+} // namespace
+
+TEST(Form, LoadingStateWithoutVisibleKeyChangesNothing) {
+    DropQuit();
+    Form form;
+    form.SetBehaviour(kBehaveSaveState);
+    form.SetBoundsAndLayout(30, 40, 300, 200);
+    form.CreateHandle();
+    form.SetVisible(false);
+    IniDoc doc;
+    doc.SetInt(Str(u"Main.Left"), 5);
+    doc.SetInt(Str(u"Main.Width"), 500);
+    doc.SetInt(Str(u"Main.State"), SW_SHOWMAXIMIZED);
+    form.SaveOrLoadState(true, doc, Str(u"Main"));
+    RECT r = form.GetBounds();
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_FALSE(IsWindowVisible(form.GetHandle()));
+    EXPECT_EQ(form.GetShowState(), SW_SHOWNORMAL);
+}
+
+TEST(Form, StateRoundTripsAndIsFittedToTheScreen) {
+    DropQuit();
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    Form form;
+    form.SetBehaviour(kBehaveSaveState);
+    form.SetBoundsAndLayout(30, 40, 300, 200);
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    IniDoc doc;
+    form.SaveOrLoadState(false, doc, Str(u"Main"));
+    EXPECT_EQ(doc.GetInt(Str(u"Main.Visible"), -1), 1);
+    EXPECT_EQ(doc.GetInt(Str(u"Main.Left"), -1), 30);
+    EXPECT_EQ(doc.GetInt(Str(u"Main.Width"), -1), 300);
+    EXPECT_EQ(doc.GetInt(Str(u"Main.State"), -1), SW_SHOWNORMAL);
+
+    struct Case { int left, top, width, height; int eLeft, eTop, eWidth, eHeight; };
+    const Case cases[] = {
+        {-50, -7, 320, 210, 0, 0, 320, 210},
+        {sw + 100, sh + 100, 200, 100, sw - 20, sh - 10, 200, 100},
+        {10, 10, sw + 500, sh + 500, 10, 10, sw, sh},
+    };
+    for (const Case& c : cases) {
+        doc.SetInt(Str(u"Main.Left"), c.left);
+        doc.SetInt(Str(u"Main.Top"), c.top);
+        doc.SetInt(Str(u"Main.Width"), c.width);
+        doc.SetInt(Str(u"Main.Height"), c.height);
+        doc.SetInt(Str(u"Main.Visible"), 0);
+        form.SaveOrLoadState(true, doc, Str(u"Main"));
+        RECT r = form.GetBounds();
+        EXPECT_EQ(r.left, c.eLeft);
+        EXPECT_EQ(r.top, c.eTop);
+        EXPECT_EQ(r.right - r.left, c.eWidth);
+        EXPECT_EQ(r.bottom - r.top, c.eHeight);
+        EXPECT_FALSE(IsWindowVisible(form.GetHandle()));
+    }
+}
+
+TEST(Form, CloseRunsClosingThenClosedOnceAndCanBeCancelled) {
+    DropQuit();
+    CloseLog log;
+    Form* form = new Form();
+    form->Closing.Add(EventHandler(&log, &CloseLog::OnClosing));
+    form->Closed.Add(EventHandler(&log, &CloseLog::OnClosed));
+    form->CreateHandle();
+    log.cancel = true;
+    SendMessage(form->GetHandle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(log.closing, 1);
+    EXPECT_EQ(log.closed, 0);
+    EXPECT_TRUE(IsWindow(form->GetHandle()));
+    log.cancel = false;
+    SendMessage(form->GetHandle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(log.closing, 2);
+    EXPECT_EQ(log.closed, 1);
+    EXPECT_EQ(form->GetHandle(), nullptr);  // default processing destroyed the window
+    delete form;
+    EXPECT_EQ(log.closed, 1);
+    DropQuit();
+}
+
+TEST(Form, DisposingAnUnclosedFormRunsClosedOnce) {
+    CloseLog log;
+    Form form;
+    form.Closed.Add(EventHandler(&log, &CloseLog::OnClosed));
+    form.CreateHandle();
+    form.Dispose();
+    EXPECT_EQ(log.closed, 1);
+    EXPECT_EQ(form.GetHandle(), nullptr);
+}
+
+TEST(Form, RegistryFindsFormsByName) {
+    Form a, b;
+    Form::RegisterForm(u"MainForm", &a);
+    EXPECT_EQ(Form::FindForm(u"MainForm"), &a);
+    Form::RegisterForm(u"MainForm", &b);
+    EXPECT_EQ(Form::FindForm(u"MainForm"), &b);
+    EXPECT_EQ(Form::FindForm(u"mainform"), nullptr);
+    Form::RegisterForm(u"MainForm", nullptr);
+    EXPECT_EQ(Form::FindForm(u"MainForm"), nullptr);
+}
+
+TEST(Form, OwnedWindowsStayOutOfTheChildren) {
+    Form frame;
+    Form* tool = new Form();
+    tool->SetName(u"owned");
+    frame.AddOwned(tool);
+    EXPECT_TRUE(frame.ContainsOwned(tool));
+    EXPECT_EQ(frame.FindOwned(u"owned"), tool);
+    EXPECT_EQ(tool->GetParent(), &frame);
+    EXPECT_FALSE(frame.ContainsChild(tool));
+    frame.RemoveOwned(tool);
+    EXPECT_EQ(tool->GetParent(), nullptr);
+    EXPECT_THROW(frame.RemoveOwned(tool), ArgumentException);
+    delete tool;
+}
+
+TEST(Form, StateTreeUsesKeyPathsWithTransparentContainers) {
+    DropQuit();
+    Form form;
+    form.SetLangKey(u"");
+    TabControl* tabs = new TabControl();
+    tabs->SetName(u"tabMain");
+    tabs->SetLangKey(u"mainTabs");
+    tabs->SetBehaviour(kBehaveSaveState);
+    for (int i = 0; i < 3; ++i) tabs->AddPage(new TabPage());
+    form.AddChild(tabs);
+    form.CreateHandle();
+    tabs->Select(2);
+    IniDoc doc;
+    form.SaveOrLoadStateTree(false, doc, Str(u"Main"));
+    EXPECT_EQ(doc.GetInt(Str(u"Main.mainTabs.SelectedIndex"), -1), 2);
+    tabs->Select(0);
+    form.SaveOrLoadStateTree(true, doc, Str(u"Main"));
+    EXPECT_EQ(tabs->GetSelectedIndex(), 2);
+    doc.SetInt(Str(u"Main.mainTabs.SelectedIndex"), 7);  // no such page: ignored
+    form.SaveOrLoadStateTree(true, doc, Str(u"Main"));
+    EXPECT_EQ(tabs->GetSelectedIndex(), 2);
+    DropQuit();
+}
+
+TEST(Form, ClientFillsTheFormAndAMinimisedFormKeepsItsLayout) {
+    DropQuit();
+    Form form;
+    form.SetBoundsAndLayout(20, 20, 320, 240);
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    EXPECT_EQ(form.GetDock(FormFrame::kDockTop), nullptr);  // no tools: no docks
+    RECT fc, cc;
+    GetClientRect(form.GetHandle(), &fc);
+    cc = ClientRectIn(form.GetClient());
+    EXPECT_EQ(cc.left, 0);
+    EXPECT_EQ(cc.top, 0);
+    EXPECT_EQ(cc.right, fc.right);
+    EXPECT_EQ(cc.bottom, fc.bottom);
+    SendMessage(form.GetHandle(), WM_SIZE, SIZE_MINIMIZED, 0);
+    RECT after = ClientRectIn(form.GetClient());
+    EXPECT_EQ(after.right, cc.right);
+    EXPECT_EQ(after.bottom, cc.bottom);
+    form.SetBounds(20, 20, 400, 300, kBoundsAll);
+    GetClientRect(form.GetHandle(), &fc);
+    after = ClientRectIn(form.GetClient());
+    EXPECT_EQ(after.right, fc.right);
+    EXPECT_EQ(after.bottom, fc.bottom);
+    DropQuit();
+}

@@ -1,0 +1,110 @@
+#include "win/Component.h"
+
+#include "settings/IniDoc.h"
+#include "win/WinText.h"
+
+namespace kq {
+namespace win {
+
+Component::Component()
+    : mName(nullptr), mText(nullptr), mTips(nullptr), mTipsExt(nullptr), mLangKey(nullptr),
+      mImageIndex(0), mTipsImage(0), mTipsExtImage(0), mImageList(nullptr), mPending(0) {}
+
+Component::~Component() {
+    FreeText(mName);
+    FreeText(mText);
+    FreeText(mTips);
+    FreeText(mTipsExt);
+    FreeText(mLangKey);
+}
+
+const wchar* Component::GetText() { return mText; }
+
+void Component::SetText(const wchar* text) {
+    wchar* copy = DupText(text);
+    FreeText(mText);
+    mText = copy;
+    mPending |= kPendingText;
+    Update();
+}
+
+void Component::SetTips(const wchar* text, IconList* list, int image) {
+    wchar* copy = DupText(text);
+    FreeText(mTips);
+    mTips = copy;
+    if (list) mImageList = list;
+    mTipsImage = image;
+    mPending |= kPendingTips;
+    Update();
+}
+
+void Component::SetTipsExt(const wchar* text, IconList* list, int image) {
+    wchar* copy = DupText(text);
+    FreeText(mTipsExt);
+    mTipsExt = copy;
+    if (list) mImageList = list;
+    mTipsExtImage = image;
+    mPending |= kPendingTipsExt;
+    Update();
+}
+
+void Component::Update() { mPending = 0; }
+
+void Component::SetLang(IniDoc& doc, const Str& path) {
+    if (ApplyLangTexts(doc, path)) Update();
+}
+
+bool Component::ApplyLangTexts(IniDoc& doc, const Str& path) {
+    if (doc.ContainsKey(path)) {
+        Str value = doc.Get(path);
+        SetText(value.IsNull() ? u"" : value.GetWide());
+    }
+    Str tipsKey(path);
+    tipsKey.Append(u"Tips");
+    if (doc.ContainsKey(tipsKey)) {
+        Str value = doc.Get(tipsKey);
+        FreeText(mTips);
+        mTips = DupText(value.IsNull() ? u"" : value.GetWide());
+        mPending |= kPendingTips;
+    }
+    Str extKey(path);
+    extKey.Append(u"TipsExt");
+    if (doc.ContainsKey(extKey)) {
+        Str value = doc.Get(extKey);
+        FreeText(mTipsExt);
+        mTipsExt = DupText(value.IsNull() ? u"" : value.GetWide());
+        mPending |= kPendingTipsExt;
+    }
+    return mPending != 0;
+}
+
+void Component::SetName(const wchar* name) {
+    wchar* copy = DupText(name);
+    FreeText(mName);
+    mName = copy;
+}
+
+void Component::SetLangKey(const wchar* key) {
+    wchar* copy = DupText(key);
+    FreeText(mLangKey);
+    mLangKey = copy;
+}
+
+void Component::SetImage(IconList* list, int image) {
+    if (list) mImageList = list;
+    mImageIndex = image;
+    mPending |= kPendingIcon;
+    Update();
+}
+
+Str Component::ChildPath(const Str& path, const Component* child) {
+    if (child->mLangKey && !child->mLangKey[0]) return Str(path);
+    const wchar* key = (child->mLangKey && child->mLangKey[0]) ? child->mLangKey : child->mName;
+    Str out(path);
+    out.Append(u".");
+    if (key) out.Append(key);
+    return out;
+}
+
+} // namespace win
+} // namespace kq
