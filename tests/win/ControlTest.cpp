@@ -268,12 +268,14 @@ struct HoverLog : Object {
     void Leave(Object*, WinMessage*) { events.push_back(3); }
 };
 
-void PumpFor(DWORD ms) {
+template <class Pred>
+bool PumpUntil(Pred done, DWORD ms) {
     DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
+    while (!done() && GetTickCount() < end) {
         App::DoEvents();
         Sleep(5);
     }
+    return done();
 }
 
 } // namespace
@@ -293,15 +295,17 @@ TEST_F(ControlTest, HoverTrackingEntersHoversAndLeavesOnce) {
     SetCursorPos(p.x, p.y);
     SendMessage(c->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 10));
     SendMessage(c->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(31, 10));  // still inside: no second enter
-    PumpFor(500);  // first hover after 100 ms, then every 300 ms
+    // the first hover comes 100 ms after entering, then one every 300 ms
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return std::count(log.events.begin(), log.events.end(), 2) >= 2; }, 5000));
+    EXPECT_GE(GetTickCount() - start, 300u);
     SetCursorPos(0, 0);
-    PumpFor(300);
-    ASSERT_GE(log.events.size(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return log.events.back() == 3; }, 5000));
+    Pump();
     EXPECT_EQ(log.events.front(), 1);
     EXPECT_EQ(log.events.back(), 3);
     int hovers = static_cast<int>(std::count(log.events.begin(), log.events.end(), 2));
-    EXPECT_GE(hovers, 1);
-    EXPECT_LE(hovers, 3);
+    EXPECT_GE(hovers, 2);
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 1), 1);
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 3), 1);
     EXPECT_FALSE(c->GetStyleOptions() & (kOptMouseInside | kOptHoverTimer));
