@@ -191,3 +191,34 @@ TEST(Form, ClientFillsTheFormAndAMinimisedFormKeepsItsLayout) {
     EXPECT_EQ(after.bottom, fc.bottom);
     DropQuit();
 }
+
+TEST(Form, ActivationIsTrackedAsTheThreadsActiveForm) {
+    DropQuit();
+    struct Log : Object {
+        int activated = 0, deactivated = 0;
+        void A(Object*, FormEventArgs*) { ++activated; }
+        void D(Object*, FormEventArgs*) { ++deactivated; }
+    } log;
+    Form a, b;
+    a.SetBoundsAndLayout(10, 10, 200, 150);
+    b.SetBoundsAndLayout(250, 10, 200, 150);
+    a.Activated.Add(EventHandler(&log, &Log::A));
+    a.Deactivated.Add(EventHandler(&log, &Log::D));
+    a.CreateHandle();
+    b.CreateHandle();
+    a.SetVisible(true);
+    Pump();
+    SetActiveWindow(a.GetHandle());
+    Pump();
+    EXPECT_EQ(App::GetActiveFormWindow(), a.GetHandle());
+    EXPECT_TRUE(a.IsFocused());
+    int activations = log.activated;
+    EXPECT_GE(activations, 1);
+    b.SetVisible(true);
+    SetActiveWindow(b.GetHandle());
+    Pump();
+    EXPECT_EQ(App::GetActiveFormControl(), &b);
+    EXPECT_FALSE(a.IsFocused());
+    EXPECT_GE(log.deactivated, 1);
+    DropQuit();
+}
