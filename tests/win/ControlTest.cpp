@@ -268,12 +268,14 @@ struct HoverLog : Object {
     void Leave(Object*, WinMessage*) { events.push_back(3); }
 };
 
-void PumpFor(DWORD ms) {
+template <class Pred>
+bool PumpUntil(Pred done, DWORD ms) {
     DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
+    while (!done() && GetTickCount() < end) {
         App::DoEvents();
         Sleep(5);
     }
+    return done();
 }
 
 } // namespace
@@ -293,16 +295,64 @@ TEST_F(ControlTest, HoverTrackingEntersHoversAndLeavesOnce) {
     SetCursorPos(p.x, p.y);
     SendMessage(c->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 10));
     SendMessage(c->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(31, 10));  // still inside: no second enter
-    PumpFor(500);  // first hover after 100 ms, then every 300 ms
+    // the first hover comes 100 ms after entering, then one every 300 ms
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return std::count(log.events.begin(), log.events.end(), 2) >= 2; }, 5000));
+    EXPECT_GE(GetTickCount() - start, 300u);
     SetCursorPos(0, 0);
-    PumpFor(300);
-    ASSERT_GE(log.events.size(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return log.events.back() == 3; }, 5000));
+    Pump();
     EXPECT_EQ(log.events.front(), 1);
     EXPECT_EQ(log.events.back(), 3);
     int hovers = static_cast<int>(std::count(log.events.begin(), log.events.end(), 2));
-    EXPECT_GE(hovers, 1);
-    EXPECT_LE(hovers, 3);
+    EXPECT_GE(hovers, 2);
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 1), 1);
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(), 3), 1);
     EXPECT_FALSE(c->GetStyleOptions() & (kOptMouseInside | kOptHoverTimer));
+}
+
+TEST_F(ControlTest, WindowTextUsesTheBuildsCharacterWidth) {
+    const wchar* text = u"Z\u00e4hler \u65e5\u672c";  // a Latin and two CJK letters
+    Control* c = NewButton(u"wide");
+    c->SetText(text);
+    form->AddChild(c);
+#ifdef KQ_NARROW_BUILD
+    // the narrow build hands the window the ANSI code page's form of the text
+    Str ansi(kCodePageAnsi, text);
+    char buf[64] = {};
+    GetWindowTextA(c->GetHandle(), buf, 64);
+    EXPECT_STREQ(buf, ansi.GetNarrow());
+    EXPECT_EQ(IsWindowUnicode(c->GetHandle()), FALSE);
+#else
+    wchar_t buf[64] = {};
+    GetWindowTextW(c->GetHandle(), buf, 64);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buf)), std::u16string(text));
+    EXPECT_EQ(Text(c->GetText()), std::u16string(text));
+#endif
+}
+
+namespace {
+
+class FailingControl : public Control {
+public:
+    void OnCreate(WinMessage& m) override {
+        Control::OnCreate(m);
+        throw UserException(u"creation step failed");
+    }
+};
+
+} // namespace
+
+TEST_F(ControlTest, ExceptionDuringCreationIsThrownByCreateHandle) {
+    FailingControl* c = new FailingControl();
+    LogCapture log;
+    try {
+        form->AddChild(c);  // the client exists: the child's window is made at once
+        FAIL() << "the failure was swallowed";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.GetText().Equals(u"creation step failed"));
+    }
+    EXPECT_TRUE(log.Contains(u"FATAL:[Control::StaticWindowProc]Exception Error!"));
+    EXPECT_TRUE(form->ContainsChild(c));
+    EXPECT_NE(c->GetHandle(), nullptr);
 }

@@ -164,3 +164,61 @@ TEST(Form, StateTreeUsesKeyPathsWithTransparentContainers) {
     EXPECT_EQ(tabs->GetSelectedIndex(), 2);
     DropQuit();
 }
+
+TEST(Form, ClientFillsTheFormAndAMinimisedFormKeepsItsLayout) {
+    DropQuit();
+    Form form;
+    form.SetBoundsAndLayout(20, 20, 320, 240);
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    EXPECT_EQ(form.GetDock(FormFrame::kDockTop), nullptr);  // no tools: no docks
+    RECT fc, cc;
+    GetClientRect(form.GetHandle(), &fc);
+    cc = ClientRectIn(form.GetClient());
+    EXPECT_EQ(cc.left, 0);
+    EXPECT_EQ(cc.top, 0);
+    EXPECT_EQ(cc.right, fc.right);
+    EXPECT_EQ(cc.bottom, fc.bottom);
+    SendMessage(form.GetHandle(), WM_SIZE, SIZE_MINIMIZED, 0);
+    RECT after = ClientRectIn(form.GetClient());
+    EXPECT_EQ(after.right, cc.right);
+    EXPECT_EQ(after.bottom, cc.bottom);
+    form.SetBounds(20, 20, 400, 300, kBoundsAll);
+    GetClientRect(form.GetHandle(), &fc);
+    after = ClientRectIn(form.GetClient());
+    EXPECT_EQ(after.right, fc.right);
+    EXPECT_EQ(after.bottom, fc.bottom);
+    DropQuit();
+}
+
+TEST(Form, ActivationIsTrackedAsTheThreadsActiveForm) {
+    DropQuit();
+    struct Log : Object {
+        int activated = 0, deactivated = 0;
+        void A(Object*, FormEventArgs*) { ++activated; }
+        void D(Object*, FormEventArgs*) { ++deactivated; }
+    } log;
+    Form a, b;
+    a.SetBoundsAndLayout(10, 10, 200, 150);
+    b.SetBoundsAndLayout(250, 10, 200, 150);
+    a.Activated.Add(EventHandler(&log, &Log::A));
+    a.Deactivated.Add(EventHandler(&log, &Log::D));
+    a.CreateHandle();
+    b.CreateHandle();
+    a.SetVisible(true);
+    Pump();
+    SetActiveWindow(a.GetHandle());
+    Pump();
+    EXPECT_EQ(App::GetActiveFormWindow(), a.GetHandle());
+    EXPECT_TRUE(a.IsFocused());
+    int activations = log.activated;
+    EXPECT_GE(activations, 1);
+    b.SetVisible(true);
+    SetActiveWindow(b.GetHandle());
+    Pump();
+    EXPECT_EQ(App::GetActiveFormControl(), &b);
+    EXPECT_FALSE(a.IsFocused());
+    EXPECT_GE(log.deactivated, 1);
+    DropQuit();
+}

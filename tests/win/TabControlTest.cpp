@@ -124,3 +124,27 @@ TEST_F(TabControlTest, ShownPageGivesTheFocusBackToItsLastControl) {
     tabs->Select(0);
     EXPECT_EQ(GetFocus(), button[0]->GetHandle());
 }
+
+TEST_F(TabControlTest, OwnerDrawnTabsSkipDisabledPagesForArrowsAndSelection) {
+    tabs->SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_OWNERDRAWFIXED);
+    page[1]->SetEnabled(false);
+    Create();
+    tabs->Select(1);  // disabled: the next enabled page
+    EXPECT_EQ(tabs->GetSelectedIndex(), 2);
+    ::SetFocus(tabs->GetHandle());
+    struct Case { int key; int expect; };
+    const Case keys[] = {{VK_LEFT, 0}, {VK_LEFT, 0}, {VK_RIGHT, 2}, {VK_RIGHT, 2}};
+    for (const Case& k : keys) {
+        PostMessage(tabs->GetHandle(), WM_KEYDOWN, k.key, 1);
+        Pump();
+        EXPECT_EQ(tabs->GetSelectedIndex(), k.expect) << "key " << k.key;
+        EXPECT_TRUE(Shown(k.expect));
+    }
+    // the tabs are drawn by the framework
+    RedrawWindow(tabs->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r = tabs->GetTabRect(2);
+    HDC dc = GetDC(tabs->GetHandle());
+    COLORREF c = GetPixel(dc, r.left + 3, r.bottom - 3);
+    ReleaseDC(tabs->GetHandle(), dc);
+    EXPECT_EQ(c, page[2]->GetBackColor2());
+}

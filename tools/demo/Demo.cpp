@@ -4,6 +4,8 @@
 // With the argument "dialog" it opens the dialog by itself after a moment.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstring>
 
 #include "win/App.h"
@@ -74,6 +76,7 @@ public:
         tabs = new TabControl();
         tabs->SetBoundsAndLayout(8, 8, 454, 250);
         tabs->SetAnchor(kEdgeTop | kEdgeBottom | kEdgeLeft | kEdgeRight);
+        tabs->SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_OWNERDRAWFIXED);  // tabs drawn by the framework
 
         TabPage* main = new TabPage();
         main->SetText(u"Main");
