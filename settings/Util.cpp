@@ -163,6 +163,26 @@ int ReadFileText(Str& out, const std::u16string& path, int codePage, int maxByte
     return int(got);
 }
 
+// Writes the text's bytes into an open file (two per unit for UTF-16), the
+// mark of a 65001, 1200 or 1201 text first when the file is still empty,
+// then flushes and closes it; false when any step fails.
+bool WriteText(File& file, const Str& text, bool empty) {
+    bool ok = true;
+    int cp = text.GetCodePage();
+    if (empty) {
+        static const unsigned char kLE[] = {0xFF, 0xFE}, kBE[] = {0xFE, 0xFF}, kUtf8[] = {0xEF, 0xBB, 0xBF};
+        if (cp == kCodePageUtf16) ok = file.Write(kLE, 2);
+        else if (cp == kCodePageUtf16BE) ok = file.Write(kBE, 2);
+        else if (cp == kCodePageUtf8) ok = file.Write(kUtf8, 3);
+    }
+    if (ok && !text.IsNull() && text.GetLength() > 0) {
+        if (text.IsWide()) ok = file.Write(text.GetWide(), int64_t(text.GetLength()) * 2);
+        else ok = file.Write(text.GetNarrow(), text.GetLength());
+    }
+    ok = ok && file.Flush();
+    return file.Close() && ok;
+}
+
 void AddResourceName(void* context, const wchar* name, int id) {
     Map<Str, Str>& map = *static_cast<Map<Str, Str>*>(context);
     if (name) map.Add(Str(name), Str());
@@ -201,33 +221,32 @@ bool Util::WriteTextFile(const Str& text, const Str& path, bool append) {
     if (!file.Open(p.c_str(), flags)) return false;
     int64_t size = append ? file.Seek(0, kSeekEnd) : 0;
     if (size < 0) return false;
-    bool ok = true;
-    int cp = text.GetCodePage();
-    if (size == 0) {
-        static const unsigned char kLE[] = {0xFF, 0xFE}, kBE[] = {0xFE, 0xFF}, kUtf8[] = {0xEF, 0xBB, 0xBF};
-        if (cp == kCodePageUtf16) ok = file.Write(kLE, 2);
-        else if (cp == kCodePageUtf16BE) ok = file.Write(kBE, 2);
-        else if (cp == kCodePageUtf8) ok = file.Write(kUtf8, 3);
-    }
-    if (ok && !text.IsNull() && text.GetLength() > 0) {
-        if (text.IsWide()) ok = file.Write(text.GetWide(), int64_t(text.GetLength()) * 2);
-        else ok = file.Write(text.GetNarrow(), text.GetLength());
-    }
-    ok = ok && file.Flush();
-    return file.Close() && ok;
+    return WriteText(file, text, size == 0);
 }
 
 bool Util::ReplaceTextFile(const Str& text, const Str& path) {
     std::u16string p;
     if (!ToPath(path, p)) return false;
-    std::u16string temp = p + u".tmp";
-    Str tempPath(kCodePageUtf16, temp.c_str());
-    if (!WriteTextFile(text, tempPath, false)) {
+    // The temporary file is new for this write: its name carries the process
+    // and a count, and it is created only where nothing is yet, so that no
+    // file of someone else's is ever overwritten, and a leftover of an
+    // interrupted write (ending in ".tmp", never in the target's extension)
+    // is never listed or read as a settings or language file.
+    static uint32_t sequence = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Str name = Str::Formatted(u".%x-%u.tmp", ProcessNumber(), ++sequence);
+        std::u16string temp = p;
+        temp.append(name.GetWide(), size_t(name.GetLength()));
+        File file;
+        if (!file.Open(temp.c_str(), kFileWrite | kFileCreate | kFileNew)) {
+            if (file.GetError() == kFileExists) continue;
+            return false;
+        }
+        bool written = WriteText(file, text, true);
+        if (written && platform::RenameFile(temp.c_str(), p.c_str(), true)) return true;
         platform::RemoveFile(temp.c_str());
         return false;
     }
-    if (platform::RenameFile(temp.c_str(), p.c_str(), true)) return true;
-    platform::RemoveFile(temp.c_str());
     return false;
 }
 

@@ -222,6 +222,31 @@ TEST_F(UtilFiles, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
     ASSERT_TRUE(tmp.MakeFolder(u"dir.ini"));
     EXPECT_FALSE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(u"dir.ini")));
     EXPECT_FALSE(tmp.Exists(u"dir.ini.tmp"));
+
+    // A file that merely bears the target's name and ".tmp" belongs to
+    // someone else: it is neither overwritten nor used, and no temporary
+    // file is left beside the target.
+    ASSERT_TRUE(tmp.Write(u"s.ini.tmp", "someone else's"));
+    ASSERT_TRUE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"newer"), At(u"s.ini")));
+    EXPECT_EQ(tmp.Read(u"s.ini"), "\xEF\xBB\xBFnewer");
+    EXPECT_EQ(tmp.Read(u"s.ini.tmp"), "someone else's");
+    List<Str> names;
+    EXPECT_EQ(Util::ListFiles(names, At(u"*.*"), true), 2);
+    EXPECT_EQ(Items(names), (std::vector<std::string>{"s.ini", "s.ini.tmp"}));
+
+    // When the new text cannot be written beside the target (here: its name
+    // leaves no room for a temporary name), the old file stays as it was.
+#ifdef KQ_NARROW_BUILD
+    size_t length = std::min<size_t>(250, 259 - tmp.Path().size()); // the narrow build's paths stay below 260
+#else
+    size_t length = 250; // a name may hold 255 characters
+#endif
+    std::u16string longName = std::u16string(length - 4, u'n') + u".ini";
+    ASSERT_TRUE(tmp.Write(longName, "old"));
+    EXPECT_FALSE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(longName)));
+    EXPECT_EQ(tmp.Read(longName), "old");
+    names.Clear();
+    EXPECT_EQ(Util::ListFiles(names, At(u"*.*"), true), 3);
 }
 
 // ---------------------------------------------------------------- files and folders
