@@ -250,7 +250,14 @@ void Str::Free() {
 // appends are amortised and dead storage is not kept. With keep the text is
 // carried over and the units from the old length to n are zeroed; without it
 // the whole storage is zeroed.
-void Str::SetLength(int n, bool keep) {
+void Str::SetLength(int n, bool keep) { Resize(n, keep, true); }
+
+// As SetLength(n, false), but the units before n keep whatever the storage
+// held: for a caller that writes all of them at once (a file's text decoded
+// straight into the storage), zeroing them first would be wasted work.
+void Str::SetLengthForOverwrite(int n) { Resize(n, false, false); }
+
+void Str::Resize(int n, bool keep, bool fill) {
     mIsNull = false;
     if (n < 0) n = 0;
     int newCap = CapacityFor(n);
@@ -278,7 +285,7 @@ void Str::SetLength(int n, bool keep) {
         if (oldLen > newCap) oldLen = newCap;
     }
     if (!keep) {
-        std::memset(mChars, 0, (static_cast<size_t>(mCapacity) + 1) * us);
+        if (fill) std::memset(mChars, 0, (static_cast<size_t>(mCapacity) + 1) * us);
     } else if (oldLen < n) {
         std::memset(mChars + oldLen * us, 0, static_cast<size_t>(n - oldLen) * us);
     }
@@ -290,12 +297,17 @@ void Str::SetLength(int n, bool keep) {
 }
 
 // Makes the string null. The storage is freed unless a minimum capacity is
-// set and releaseStorage is false, in which case it is kept (emptied).
+// set and releaseStorage is false, in which case it is kept (emptied: the
+// terminator moves to the start; a string kept for reuse, such as the text
+// of each file counted, would otherwise be zeroed whole every time).
 void Str::Clear(bool releaseStorage) {
     if (mMinCapacity == 0 || releaseStorage) {
         Free();
     } else if (mChars) {
-        std::memset(mChars, 0, (static_cast<size_t>(mCapacity) + 1) * UnitSize());
+        if (IsWide())
+            reinterpret_cast<wchar*>(mChars)[0] = 0;
+        else
+            mChars[0] = 0;
     }
     mLength = 0;
     mIsNull = true;

@@ -5,6 +5,7 @@
 #include "platform/Resource.h"
 #include "shell/Log.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -75,13 +76,23 @@ bool PutText(Str& out, const char* bytes, int64_t count, int from) {
     }
     if (to == from) {
         if (to == kCodePageUtf16) {
-            out.SetLength(int(count / 2), false);
+            out.SetLengthForOverwrite(int(count / 2));
             std::memcpy(out.GetWide(), bytes, size_t(count / 2) * 2);
         } else {
-            out.SetLength(int(count), false);
+            out.SetLengthForOverwrite(int(count));
             std::memcpy(out.GetNarrow(), bytes, size_t(count));
         }
         return true;
+    }
+    if (to == kCodePageUtf16) {
+        // Straight into out's storage, which the decoder fills: no code page
+        // gives more units than bytes.
+        out.SetLengthForOverwrite(int(count));
+        int n = DecodeInto(from, bytes, int(count), out.GetWide());
+        if (n >= 0) {
+            out.SetLength(n, true);
+            return true;
+        }
     }
     std::u16string wide;
     wide.reserve(size_t(from == kCodePageUtf16 || from == kCodePageUtf16BE ? count / 2 : count));
@@ -116,6 +127,41 @@ bool Exists(const std::u16string& path, FileError& error) {
     return true;
 }
 
+// The bytes of the file being read, kept from one read to the next so that
+// reading many files (a counting run) does not allocate for each; a buffer
+// that a large file grew past kKeptBuffer is given back after that read.
+class ReadBuffer {
+public:
+    ~ReadBuffer() { std::free(mBytes); }
+    // Room for n bytes (n > 0), or null when there is no memory for them.
+    char* Get(size_t n) {
+        if (n > mSize) {
+            std::free(mBytes);
+            mSize = 0;
+            mBytes = static_cast<char*>(std::malloc(n));
+            if (mBytes) mSize = n;
+        }
+        return mBytes;
+    }
+    void Trim() {
+        if (mSize <= kKeptBuffer) return;
+        std::free(mBytes);
+        mBytes = nullptr;
+        mSize = 0;
+    }
+
+private:
+    static const size_t kKeptBuffer = size_t(1) << 20;
+    char* mBytes = nullptr;
+    size_t mSize = 0;
+};
+
+thread_local ReadBuffer tReadBuffer;
+
+struct TrimOnReturn {
+    ~TrimOnReturn() { tReadBuffer.Trim(); }
+};
+
 int ReadFileText(Str& out, const std::u16string& path, int codePage, int maxBytes, FileError& error) {
     if (!Exists(path, error)) return -1;
     File file;
@@ -148,14 +194,19 @@ int ReadFileText(Str& out, const std::u16string& path, int codePage, int maxByte
         error = kFileNoMemory;
         return -1;
     }
-    std::string bytes;
-    bytes.resize(size_t(m));
-    int64_t got = m > 0 ? file.Read(&bytes[0], m) : 0;
+    static char none[1] = {0};
+    TrimOnReturn trim;
+    char* bytes = m > 0 ? tReadBuffer.Get(size_t(m)) : none;
+    if (!bytes) {
+        error = kFileNoMemory;
+        return -1;
+    }
+    int64_t got = m > 0 ? file.Read(bytes, m) : 0;
     if (got < 0) {
         error = file.GetError();
         return -1;
     }
-    if (!PutText(out, bytes.data(), got, from)) {
+    if (!PutText(out, bytes, got, from)) {
         error = kFileFailed;
         return -1;
     }
@@ -198,7 +249,8 @@ int Util::ReadTextFile(Str& out, const Str& path, int codePage, int maxBytes, Fi
     int result = -1;
     std::u16string p;
     bool named = ToPath(path, p); // before out is cleared: it may be the path itself
-    out.Clear();
+    // A string with a minimum capacity keeps its storage for the next text.
+    out.Clear(false);
     try {
         if (named) result = ReadFileText(out, p, codePage, maxBytes, e);
     } catch (const OutOfMemoryException&) {
@@ -208,7 +260,7 @@ int Util::ReadTextFile(Str& out, const Str& path, int codePage, int maxBytes, Fi
         e = kFileNoMemory;
         result = -1;
     }
-    if (result < 0) out.Clear();
+    if (result < 0) out.Clear(false);
     if (error) *error = result < 0 ? e : kFileOk;
     return result;
 }

@@ -60,6 +60,38 @@ TEST(Str, StorageFollowsGrowAndShrinkRule) {
     }
 }
 
+// Text decoded straight into the storage: sized like SetLength without keep,
+// terminated, non-null; only the zeroing is left out.
+TEST(Str, SetLengthForOverwriteSizesLikeSetLength) {
+    const int steps[] = {5, 6, 100, 10, 0, 2000, 3};
+    for (int cp : {kq::kCodePageUtf16, kq::kCodePageUtf8}) {
+        for (int minCapacity : {0, 1024}) {
+            Str fill(cp, minCapacity), over(cp, minCapacity);
+            for (int n : steps) {
+                fill.SetLength(n, false);
+                over.SetLengthForOverwrite(n);
+                EXPECT_EQ(over.GetCapacity(), fill.GetCapacity()) << cp << " " << minCapacity << " " << n;
+                EXPECT_EQ(over.GetLength(), n);
+                EXPECT_FALSE(over.IsNull());
+                if (cp == kq::kCodePageUtf16) EXPECT_EQ(over.GetWide()[n], 0) << n;
+                else EXPECT_EQ(over.GetNarrow()[n], 0) << n;
+            }
+        }
+    }
+    // A kept storage emptied by Clear(false) reads as an empty text, and a
+    // shorter text written over a longer one ends at its own length.
+    Str kept(kq::kCodePageUtf16, 64);
+    kept.Assign(u"a longer text");
+    kept.Clear(false);
+    EXPECT_TRUE(kept.IsNull());
+    EXPECT_EQ(kept.GetWide()[0], 0);
+    kept.SetLengthForOverwrite(2);
+    kept.GetWide()[0] = u'o';
+    kept.GetWide()[1] = u'k';
+    EXPECT_EQ(U(kept), u"ok");
+    EXPECT_TRUE(kept.Equals(u"ok"));
+}
+
 TEST(Str, SetLengthKeepCarriesTextAndZeroesTheRest) {
     Str s = W(u"abcdef");
     s.SetLength(3, true);

@@ -192,6 +192,40 @@ TEST(CountLines, RulesLanguageDecidesTargetAndFileReceive) {
     EXPECT_EQ(progress.calls, 1);
 }
 
+// The scans jump from one unit that matters to the next, several units at a
+// time: a marker, a quote or a line feed must be seen whatever its distance
+// from where a scan started, also among the last few units of the text. Each
+// '~' stands for a run of filler that changes no line's kind.
+TEST(CountLines, StopsAreSeenAtEveryDistance) {
+    const LineCase templates[] = {
+        {"code, line comment", kC, u"~int a;~ // note~\n   // note~\n~", 1, 0, 1},
+        {"block comment", kC, u"x;~ /* a~\nb~\n\t \n~*/\n/*~*/\n", 1, 1, 3},
+        {"escaped quote in a string", kC, u"s = \"~\\\"~/*~\";~\nb\n", 2, 0, 0},
+        {"single quotes", kCSingleOnly, u"c = '~/*~';~\nb~ /*~\n~*/\n", 2, 0, 1},
+        {"verbatim string", kCVerbatim, u"s = @\"a~\n\nb~\";~ // c\n", 3, 0, 0},
+        {"html comment", kHtml, u"x~<!-- a~ -->~\n<!--~\n~-->\n", 1, 0, 2},
+        {"marker in capitals", kRem, u"~x = 1~\n  REM~ note\n", 1, 0, 1},
+        {"non-ASCII marker", kSection, u"~x~ \u00a7 c~\n  \u00a7~\n", 1, 0, 1},
+    };
+    for (const LineCase& t : templates) {
+        for (char16_t filler : {u'x', u'\u00e9'}) {
+            for (int run = 0; run <= 20; ++run) {
+                std::u16string text;
+                for (const char16_t* p = t.text; *p; ++p) {
+                    if (*p == u'~') text.append(static_cast<size_t>(run), filler);
+                    else text += *p;
+                }
+                LanguageDef rules = MakeRules(t.rules);
+                LineCounts file;
+                kq::CountLines(Str(text.c_str()), rules, rules, file);
+                EXPECT_EQ(file.mCode, t.code) << t.what << " run " << run;
+                EXPECT_EQ(file.mBlank, t.blank) << t.what << " run " << run;
+                EXPECT_EQ(file.mComment, t.comment) << t.what << " run " << run;
+            }
+        }
+    }
+}
+
 TEST(CountLines, SlotIsActiveOnlyByItsCachedLength) {
     LanguageDef rules;
     rules.mStartMarkers[0] = u"//";  // set without its length: inactive

@@ -120,6 +120,43 @@ TEST_F(UtilFiles, MaximumBytesCountAfterTheMark) {
     }
 }
 
+// One string read again and again, as the counter reads every file: a text
+// never shows what a longer one before it left in the storage, whether the
+// read buffer or the string's own storage was reused or replaced.
+TEST_F(UtilFiles, ReadingIntoAReusedStringGivesEachFileAlone) {
+    std::string large;
+    std::u16string largeText;
+    while (large.size() < (size_t(3) << 19)) { // 1.5 MiB, UTF-8
+        large += "line of text \xC3\xA9\n";
+        largeText += u"line of text \u00e9\n";
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int codePage;
+        std::u16string text;
+    } cases[] = {
+        {"larger than any kept buffer", "\xEF\xBB\xBF" + large, kCodePageAnsi, largeText},
+        {"short after long", "short", kCodePageAnsi, u"short"},
+        {"empty after short", "", kCodePageAnsi, u""},
+        {"ANSI", "caf\xE9 cr\xE8me", kCodePageAnsi, u"caf\u00e9 cr\u00e8me"},
+        {"long again", "\xEF\xBB\xBF" + large, kCodePageAnsi, largeText},
+        {"zero byte in a reused storage", std::string("ab\0cdefgh", 9), kCodePageUtf8, u"ab"},
+        {"UTF-16 after 8-bit", "\xFF\xFE" + Utf16Bytes(u"wide"), kCodePageAnsi, u"wide"},
+    };
+    for (int minCapacity : {0, 64, 1 << 18}) {
+        Str out(kCodePageUtf16, minCapacity);
+        for (const Case& c : cases) {
+            ASSERT_TRUE(tmp.Write(u"f.txt", c.bytes));
+            EXPECT_GE(Util::ReadTextFile(out, At(u"f.txt"), c.codePage, 0), 0) << c.what;
+            EXPECT_FALSE(out.IsNull()) << c.what;
+            ASSERT_EQ(out.GetLength(), int(c.text.size())) << c.what << " " << minCapacity;
+            EXPECT_EQ(out.GetWide()[out.GetLength()], 0) << c.what;
+            EXPECT_TRUE(std::u16string(out.GetWide(), size_t(out.GetLength())) == c.text) << c.what;
+        }
+    }
+}
+
 TEST_F(UtilFiles, FailuresLeaveTheOutputEmptyAndSayWhy) {
     ASSERT_TRUE(tmp.Write(u"a.c", "text"));
     ASSERT_TRUE(tmp.MakeFolder(u"sub"));
