@@ -15,7 +15,7 @@ namespace kq {
 namespace {
 
 const double kGrowBy = 1.3;
-const int kMaxFormatLength = 102400000;
+const size_t kMaxFormatLength = 102400000;
 
 // Handed out by GetWide/GetNarrow for a string without storage.
 wchar gEmptyWide[1] = {0};
@@ -882,7 +882,7 @@ Str& Str::FormatArgs(const wchar* format, const FormatArg* args, int count) {
         return *this;
     }
     std::u16string out;
-    fmt::FormatWide(out, format, args, count);
+    fmt::FormatWide(out, format, args, count, kMaxFormatLength);
     return SetFormatted(out);
 }
 
@@ -894,7 +894,7 @@ Str& Str::FormatArgs(const char* format, const FormatArg* args, int count) {
         return *this;
     }
     std::string out;
-    fmt::FormatNarrow(out, IsWide() ? kCodePageAnsi : mCodePage, format, args, count);
+    fmt::FormatNarrow(out, IsWide() ? kCodePageAnsi : mCodePage, format, args, count, kMaxFormatLength);
     return SetFormattedNarrow(out);
 }
 
@@ -905,7 +905,7 @@ Str& Str::FormatV(const wchar* format, va_list ap) {
         return *this;
     }
     std::u16string out;
-    fmt::FormatWideV(out, format, ap);
+    fmt::FormatWideV(out, format, ap, kMaxFormatLength);
     return SetFormatted(out);
 }
 
@@ -915,13 +915,13 @@ Str& Str::FormatV(const char* format, va_list ap) {
         return *this;
     }
     std::string out;
-    fmt::FormatNarrowV(out, IsWide() ? kCodePageAnsi : mCodePage, format, ap);
+    fmt::FormatNarrowV(out, IsWide() ? kCodePageAnsi : mCodePage, format, ap, kMaxFormatLength);
     return SetFormattedNarrow(out);
 }
 
 Str& Str::SetFormatted(const std::u16string& out) {
     int cp = mCodePage;
-    if (out.size() > static_cast<size_t>(kMaxFormatLength)) {
+    if (out.size() > kMaxFormatLength) {
         SetLength(0, false);
         return *this;
     }
@@ -940,7 +940,7 @@ Str& Str::SetFormatted(const std::u16string& out) {
 }
 
 Str& Str::SetFormattedNarrow(const std::string& out) {
-    if (out.size() > static_cast<size_t>(kMaxFormatLength)) {
+    if (out.size() > kMaxFormatLength) {
         SetLength(0, false);
         return *this;
     }

@@ -436,8 +436,36 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%d %s"), u"0 (null)"},
         {Str::Formatted(u"%f|%f", 1.0 / 0.0, -1.0 / 0.0), u"inf|-inf"},
         {Str::Formatted(u"%hd|%hhu", 70000, 300), u"4464|44"},
+        {Str::Formatted(u"%.2000g|%.900g", 0.5, 0.1), u"0.5|0.1000000000000000055511151231257827021181583404541015625"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
+}
+
+// Formats come from language packs that users edit: a text whose widths add
+// up to more than a string may hold gives an empty string, and never has the
+// whole oversized result built first (a 32-bit program runs out of memory).
+TEST(Str, FormatBeyondTheLimitGivesEmptyTextWithoutBuildingIt) {
+    std::u16string huge;
+    for (int i = 0; i < 24; i++) huge += u"%102400000d";
+    struct Case {
+        const wchar* format;
+        int length;
+    };
+    const Case cases[] = {
+        {huge.c_str(), 0},
+        {u"%.200000000f", 0},
+        {u"%102400000s|", 0},
+        {u"%.99999999s|%s", 4},
+        {u"%1000d", 1000},
+    };
+    for (const Case& c : cases) {
+        Str s(kq::kCodePageUtf16, 0);
+        s.Format(c.format, u"ab", u"c");
+        EXPECT_EQ(s.GetLength(), c.length);
+        EXPECT_FALSE(s.IsNull());
+    }
+    // the same for an exception's message, whose limit is far lower
+    EXPECT_EQ(kq::Exception(huge.c_str(), 1).GetText().GetLength(), 0);
 }
 
 namespace {
