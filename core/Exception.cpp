@@ -33,7 +33,7 @@ void Exception::SetMessage(const wchar* format, const FormatArg* args, int count
     mMessage.Assign(u"");
     if (!format || !*format) return;
     std::u16string out;
-    fmt::FormatWide(out, format, args, count);
+    fmt::FormatWide(out, format, args, count, kMaxMessageLength);
     if (out.size() > kMaxMessageLength) return;
     mMessage.Assign(out.c_str(), 0, static_cast<int>(out.size()));
 }

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -501,12 +502,15 @@ int ReadNumber(const unsigned* f, size_t& i) {
     return v > kMaxWidth ? kMaxWidth : static_cast<int>(v);
 }
 
-// The one formatting loop, over the format's units widened to unsigned.
+// The one formatting loop, over the format's units widened to unsigned. It
+// stops as soon as the output is longer than `limit`: a format read from a
+// user's file must not make it build gigabytes only to drop them.
 template <class C>
-void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src, int codePage) {
+void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src, int codePage, size_t limit) {
     bool wideOutput = sizeof(C) == 2;
     size_t i = 0;
     while (f[i]) {
+        if (out.size() > limit) return;
         if (f[i] != '%') {
             out.push_back(static_cast<C>(f[i++]));
             continue;
@@ -594,6 +598,20 @@ void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src,
             continue;
         }
         FormatArg a = src.Next(spec, wideOutput);
+        // A field that cannot fit in what is left of the limit is not built:
+        // its width, or a precision that sets a least number of digits, tells
+        // already, and padding past the limit is all the caller has to see.
+        const size_t room = limit - out.size() + (limit < SIZE_MAX ? 1 : 0);
+        const bool digitsAtLeast = conv != 's' && conv != 'S' && conv != 'c' && conv != 'C' && conv != 'p' &&
+                                   ((conv != 'g' && conv != 'G') || spec.alt);
+        if (static_cast<size_t>(spec.width) >= room ||
+            (digitsAtLeast && spec.precision > 0 && static_cast<size_t>(spec.precision) >= room)) {
+            out.append(room, static_cast<C>(' '));
+            return;
+        }
+        // %g drops trailing zeros, and a double has no more than 767
+        // significant digits: more precision changes nothing
+        if ((conv == 'g' || conv == 'G') && !spec.alt && spec.precision > 800) spec.precision = 800;
         switch (conv) {
         case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': EmitInteger(out, spec, a); break;
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': EmitFloat(out, spec, a); break;
@@ -624,28 +642,28 @@ std::vector<unsigned> Widen(const char* f) {
 
 } // namespace
 
-void FormatWide(std::u16string& out, const wchar* format, const FormatArg* args, int count) {
+void FormatWide(std::u16string& out, const wchar* format, const FormatArg* args, int count, size_t limit) {
     if (!format) return;
     ListSource src(args, count);
-    Run(out, Widen(format), src, kCodePageUtf16);
+    Run(out, Widen(format), src, kCodePageUtf16, limit);
 }
 
-void FormatWideV(std::u16string& out, const wchar* format, va_list ap) {
+void FormatWideV(std::u16string& out, const wchar* format, va_list ap, size_t limit) {
     if (!format) return;
     VaSource src(ap);
-    Run(out, Widen(format), src, kCodePageUtf16);
+    Run(out, Widen(format), src, kCodePageUtf16, limit);
 }
 
-void FormatNarrow(std::string& out, int codePage, const char* format, const FormatArg* args, int count) {
+void FormatNarrow(std::string& out, int codePage, const char* format, const FormatArg* args, int count, size_t limit) {
     if (!format) return;
     ListSource src(args, count);
-    Run(out, Widen(format), src, codePage);
+    Run(out, Widen(format), src, codePage, limit);
 }
 
-void FormatNarrowV(std::string& out, int codePage, const char* format, va_list ap) {
+void FormatNarrowV(std::string& out, int codePage, const char* format, va_list ap, size_t limit) {
     if (!format) return;
     VaSource src(ap);
-    Run(out, Widen(format), src, codePage);
+    Run(out, Widen(format), src, codePage, limit);
 }
 
 } // namespace fmt

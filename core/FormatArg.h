@@ -101,10 +101,14 @@ namespace fmt {
 // output, in `codePage` for narrow output) or a Str; with a C argument list
 // %s is wide text in wide output and narrow text in narrow output (%hs/%ls
 // choose). %n writes nothing. An unknown conversion is copied as it stands.
-void FormatWide(std::u16string& out, const wchar* format, const FormatArg* args, int count);
-void FormatWideV(std::u16string& out, const wchar* format, va_list ap);
-void FormatNarrow(std::string& out, int codePage, const char* format, const FormatArg* args, int count);
-void FormatNarrowV(std::string& out, int codePage, const char* format, va_list ap);
+// Formatting stops once `out` holds more than `limit` units; the caller then
+// knows the result did not fit.
+void FormatWide(std::u16string& out, const wchar* format, const FormatArg* args, int count,
+                size_t limit = SIZE_MAX);
+void FormatWideV(std::u16string& out, const wchar* format, va_list ap, size_t limit = SIZE_MAX);
+void FormatNarrow(std::string& out, int codePage, const char* format, const FormatArg* args, int count,
+                  size_t limit = SIZE_MAX);
+void FormatNarrowV(std::string& out, int codePage, const char* format, va_list ap, size_t limit = SIZE_MAX);
 
 } // namespace fmt
 

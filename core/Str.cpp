@@ -15,7 +15,7 @@ namespace kq {
 namespace {
 
 const double kGrowBy = 1.3;
-const int kMaxFormatLength = 102400000;
+const size_t kMaxFormatLength = 102400000;
 
 // Handed out by GetWide/GetNarrow for a string without storage.
 wchar gEmptyWide[1] = {0};
@@ -250,7 +250,14 @@ void Str::Free() {
 // appends are amortised and dead storage is not kept. With keep the text is
 // carried over and the units from the old length to n are zeroed; without it
 // the whole storage is zeroed.
-void Str::SetLength(int n, bool keep) {
+void Str::SetLength(int n, bool keep) { Resize(n, keep, true); }
+
+// As SetLength(n, false), but the units before n keep whatever the storage
+// held: for a caller that writes all of them at once (a file's text decoded
+// straight into the storage), zeroing them first would be wasted work.
+void Str::SetLengthForOverwrite(int n) { Resize(n, false, false); }
+
+void Str::Resize(int n, bool keep, bool fill) {
     mIsNull = false;
     if (n < 0) n = 0;
     int newCap = CapacityFor(n);
@@ -278,7 +285,7 @@ void Str::SetLength(int n, bool keep) {
         if (oldLen > newCap) oldLen = newCap;
     }
     if (!keep) {
-        std::memset(mChars, 0, (static_cast<size_t>(mCapacity) + 1) * us);
+        if (fill) std::memset(mChars, 0, (static_cast<size_t>(mCapacity) + 1) * us);
     } else if (oldLen < n) {
         std::memset(mChars + oldLen * us, 0, static_cast<size_t>(n - oldLen) * us);
     }
@@ -290,12 +297,17 @@ void Str::SetLength(int n, bool keep) {
 }
 
 // Makes the string null. The storage is freed unless a minimum capacity is
-// set and releaseStorage is false, in which case it is kept (emptied).
+// set and releaseStorage is false, in which case it is kept (emptied: the
+// terminator moves to the start; a string kept for reuse, such as the text
+// of each file counted, would otherwise be zeroed whole every time).
 void Str::Clear(bool releaseStorage) {
     if (mMinCapacity == 0 || releaseStorage) {
         Free();
     } else if (mChars) {
-        std::memset(mChars, 0, (static_cast<size_t>(mCapacity) + 1) * UnitSize());
+        if (IsWide())
+            reinterpret_cast<wchar*>(mChars)[0] = 0;
+        else
+            mChars[0] = 0;
     }
     mLength = 0;
     mIsNull = true;
@@ -870,7 +882,7 @@ Str& Str::FormatArgs(const wchar* format, const FormatArg* args, int count) {
         return *this;
     }
     std::u16string out;
-    fmt::FormatWide(out, format, args, count);
+    fmt::FormatWide(out, format, args, count, kMaxFormatLength);
     return SetFormatted(out);
 }
 
@@ -882,7 +894,7 @@ Str& Str::FormatArgs(const char* format, const FormatArg* args, int count) {
         return *this;
     }
     std::string out;
-    fmt::FormatNarrow(out, IsWide() ? kCodePageAnsi : mCodePage, format, args, count);
+    fmt::FormatNarrow(out, IsWide() ? kCodePageAnsi : mCodePage, format, args, count, kMaxFormatLength);
     return SetFormattedNarrow(out);
 }
 
@@ -893,7 +905,7 @@ Str& Str::FormatV(const wchar* format, va_list ap) {
         return *this;
     }
     std::u16string out;
-    fmt::FormatWideV(out, format, ap);
+    fmt::FormatWideV(out, format, ap, kMaxFormatLength);
     return SetFormatted(out);
 }
 
@@ -903,13 +915,13 @@ Str& Str::FormatV(const char* format, va_list ap) {
         return *this;
     }
     std::string out;
-    fmt::FormatNarrowV(out, IsWide() ? kCodePageAnsi : mCodePage, format, ap);
+    fmt::FormatNarrowV(out, IsWide() ? kCodePageAnsi : mCodePage, format, ap, kMaxFormatLength);
     return SetFormattedNarrow(out);
 }
 
 Str& Str::SetFormatted(const std::u16string& out) {
     int cp = mCodePage;
-    if (out.size() > static_cast<size_t>(kMaxFormatLength)) {
+    if (out.size() > kMaxFormatLength) {
         SetLength(0, false);
         return *this;
     }
@@ -928,7 +940,7 @@ Str& Str::SetFormatted(const std::u16string& out) {
 }
 
 Str& Str::SetFormattedNarrow(const std::string& out) {
-    if (out.size() > static_cast<size_t>(kMaxFormatLength)) {
+    if (out.size() > kMaxFormatLength) {
         SetLength(0, false);
         return *this;
     }

@@ -50,6 +50,9 @@ public:
     bool IsWide() const { return mCodePage == kCodePageUtf16; }
 
     void SetLength(int n, bool keep);
+    // SetLength(n, false) without zeroing the units before n, which the
+    // caller is about to write; the terminator is set.
+    void SetLengthForOverwrite(int n);
     void Clear(bool releaseStorage = true);
     void Attach(char*& buffer, int codePage);
     void Attach(wchar*& buffer);
@@ -174,6 +177,7 @@ private:
     bool Convert(int codePage) const;
     int UnitSize() const { return mCodePage == kCodePageUtf16 ? 2 : 1; }
     int CapacityFor(int n) const;
+    void Resize(int n, bool keep, bool fill);
     void Init(int codePage, int minCapacity);
     void Free();
     void ReplaceUnits(int pos, int removeCount, const void* units, int count);

@@ -1,5 +1,7 @@
 #include "engine/CountLines.h"
 
+#include "engine/UnitSet.h"
+
 #include <cstdint>
 
 namespace kq {
@@ -114,6 +116,29 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
     for (int k = 0; k < kSlots; ++k)
         if (starts[k].length > 0 && starts[k].units[0] == u'@') atIsMarker = true;
 
+    // Where the scans stop: in a code line every unit that is neither plain
+    // nor a space; in a string its closing quote or the line's end.
+    UnitSet codeStops;
+    bool codeStopsFit = true;
+    for (int c = 0; c < 128; ++c)
+        if (cls[c] > kSpace) codeStopsFit = codeStops.Add(static_cast<wchar>(c)) && codeStopsFit;
+    if (wideMarkerStart) codeStops.Add(0x80);
+    UnitSet blockStops[kSlots];
+    for (int k = 0; k < kSlots; ++k) {
+        blockStops[k].Add(u'\n');
+        if (ends[k].length <= 0) continue;
+        blockStops[k].Add(ends[k].first);
+        if (ends[k].first >= u'a' && ends[k].first <= u'z') blockStops[k].Add(static_cast<wchar>(ends[k].first - 32));
+    }
+    UnitSet lineEnd, doubleQuoteStops, singleQuoteStops, verbatimStops;
+    lineEnd.Add(u'\n');
+    doubleQuoteStops.Add(u'\n');
+    doubleQuoteStops.Add(u'"');
+    singleQuoteStops.Add(u'\n');
+    singleQuoteStops.Add(u'\'');
+    verbatimStops.Add(u'\n');
+    verbatimStops.Add(u'"');
+
     int32_t code = 0, blank = 0, comment = 0;
     LineState state = kNone;
     int p = 0;
@@ -126,9 +151,27 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             ++p;
             // Runs of ordinary characters, spaces among them, are the bulk of
             // any source file; once the line is code nothing in them matters.
-            while (p < n) {
+            // Most such runs end at the line's end, and most next lines start
+            // with code again after their indent: both are taken here.
+            for (;;) {
+                if (codeStopsFit) {
+                    p = codeStops.Find(s, p, n);
+                } else {
+                    while (p < n) {
+                        wchar d = s[p];
+                        if (d < 128 ? cls[d] > kSpace : wideMarkerStart) break;
+                        ++p;
+                    }
+                }
+                if (p >= n || s[p] != u'\n') break;
+                ++code;
+                state = kNone;
+                ++p;
+                while (p < n && (s[p] == u' ' || s[p] == u'\t')) ++p;
+                if (p >= n) break;
                 wchar d = s[p];
-                if (d < 128 ? cls[d] > kSpace : wideMarkerStart) break;
+                if (d < 128 ? cls[d] != kPlain : wideMarkerStart) break;
+                state = kCode;
                 ++p;
             }
             continue;
@@ -147,26 +190,17 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             state = kCode;
             int q = p + 1;
             // Only the one unit before a quote decides whether it is escaped.
-            while (q < n && s[q] != u'\n') {
-                if (s[q] == u'"' && s[q - 1] != u'\\') {
-                    ++q;
-                    break;
-                }
+            while ((q = doubleQuoteStops.Find(s, q, n)) < n && s[q] != u'\n') {
                 ++q;
+                if (s[q - 2] != u'\\') break;
             }
             p = q;
             continue;
         }
         case kSingleQuote: {
             state = kCode;
-            int q = p + 1;
-            while (q < n && s[q] != u'\n') {
-                if (s[q] == u'\'') {
-                    ++q;
-                    break;
-                }
-                ++q;
-            }
+            int q = singleQuoteStops.Find(s, p + 1, n);
+            if (q < n && s[q] == u'\'') ++q;
             p = q;
             continue;
         }
@@ -176,10 +210,10 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
                 int q = p + 2;
                 // Every line a verbatim string spans is a code line; the line
                 // it ends on is counted later by its state, which is Code.
-                while (q < n) {
+                while ((q = verbatimStops.Find(s, q, n)) < n) {
                     wchar d = s[q++];
                     if (d == u'"') break;
-                    if (d == u'\n') ++code;
+                    ++code;
                 }
                 p = q;
                 continue;
@@ -212,12 +246,14 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
         int q = p + starts[k].length - 1;
         if (end.length <= 0) {
             // Line comment: up to the line feed, which the main scan counts.
-            while (q < n && s[q] != u'\n') ++q;
-            p = q;
+            p = lineEnd.Find(s, q, n);
             continue;
         }
+        UnitSet& endStops = blockStops[k];
         bool closed = false;
         while (q < n) {
+            // Once the line has content only its end and the end marker matter.
+            if (hasContent && (q = endStops.Find(s, q, n)) >= n) break;
             wchar d = s[q];
             if (d == u' ' || d == u'\t') {
                 ++q;

@@ -1,6 +1,7 @@
 #include "engine/FileCounter.h"
 
 #include "core/Exception.h"
+#include "engine/UnitSet.h"
 #include "platform/File.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
@@ -23,7 +24,10 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     const wchar first = FoldAscii(m[0]);
     const wchar firstUpper = (first >= u'a' && first <= u'z') ? static_cast<wchar>(first - 32) : first;
     const int last = n - mLen;
-    for (int p = from; p <= last; ++p) {
+    UnitSet firsts;
+    firsts.Add(first);
+    firsts.Add(firstUpper);
+    for (int p = from; (p = firsts.Find(s, p, last + 1)) <= last; ++p) {
         if (s[p] != first && s[p] != firstUpper) continue;
         int i = 1;
         while (i < mLen && FoldAscii(s[p + i]) == FoldAscii(m[i])) ++i;
@@ -61,6 +65,9 @@ void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     buf[w] = 0;
 }
 
+// Units of text storage kept between files: most source files fit.
+const int kTextReserve = 1 << 18;
+
 const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
 const wchar kTooLarge[] =
     u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
@@ -79,14 +86,10 @@ void NormalizeLineBreaks(Str& text) {
     const int n = text.GetLength();
     // Most files have nothing to change: look first, rewrite only from the
     // first carriage return or zero unit on.
-    int w = 0;
-    for (; w + 64 <= n; w += 64) {
-        // Branch-free over a block, so that the compiler can use vector compares.
-        int hits = 0;
-        for (int i = 0; i < 64; ++i) hits += (s[w + i] == u'\r') + (s[w + i] == 0);
-        if (hits != 0) break;
-    }
-    while (w < n && s[w] != u'\r' && s[w] != 0) ++w;
+    UnitSet stops;
+    stops.Add(u'\r');
+    stops.Add(0);
+    int w = stops.Find(s, 0, n);
     for (int r = w; r < n; ++r) {
         wchar c = s[r];
         if (c == 0) break;
@@ -152,7 +155,12 @@ bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
 FileCounter::FileCounter() : FileCounter(nullptr, nullptr) {}
 
 FileCounter::FileCounter(List<FileTypeDef*>* fileTypes, CountSink* sink)
-    : mAllFiles(0), mTreated(0), mFileTypes(fileTypes), mSink(sink), mReading(u"Reading...") {}
+    : mAllFiles(0),
+      mTreated(0),
+      mFileTypes(fileTypes),
+      mSink(sink),
+      mReading(u"Reading..."),
+      mText(kCodePageUtf16, kTextReserve) {}
 
 void FileCounter::ResetRunCounters() {
     mAllFiles = 0;
@@ -196,7 +204,8 @@ bool FileCounter::CountFile(const Str& path) {
         SetStatus(mReading);
 
         const int kSlots = FileTypeDef::kInnerSlots;
-        Str text(kCodePageUtf16, 0);
+        Str& text = mText;
+        text.Clear(false);
         Str pieces[kSlots];
         bool cut[kSlots] = {};
         // Everything that needs memory happens before anything is counted, so
@@ -211,7 +220,7 @@ bool FileCounter::CountFile(const Str& path) {
         try {
             bool tooLarge = false;
             if (ReadText(text, path, tooLarge) < 0) {
-                text.Clear();
+                text.Clear(false);
                 if (tooLarge) WarnFile(kTooLarge, path);
                 else WarnFile(kUnreadable, path);
             }

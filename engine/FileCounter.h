@@ -66,6 +66,9 @@ private:
     CountSink* mSink;
     Str mReading;
     Str mStatus;
+    // The text of the file being counted. Its minimum capacity keeps one
+    // storage for every file up to that size instead of one per file.
+    Str mText;
 };
 
 // Turns "\r\n" and lone "\r" into "\n", ends the text at its first zero unit

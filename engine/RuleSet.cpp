@@ -87,6 +87,12 @@ Str Lines(const Str& stored) {
     return s;
 }
 
+// The record layouts the parsers index into.
+static_assert(RuleSet::kFileTypeFields == 3 + FileTypeDef::kInnerSlots * 4 + 1 + FileTypeDef::kReservedTexts,
+              "file-type record: ext, language, info, 4 per slot, checked, reserved");
+static_assert(RuleSet::kLanguageFields == 3 + LanguageDef::kCommentSlots * 2 + 3 + LanguageDef::kReservedTexts,
+              "language record: name, group, info, 2 per slot, three flags, reserved");
+
 FileTypeDef* ParseFileType(const Str& record) {
     Pieces f(record, kFieldSep);
     if (f.Count() != RuleSet::kFileTypeFields)
@@ -99,9 +105,10 @@ FileTypeDef* ParseFileType(const Str& record) {
         int b = 3 + s * 4;
         t->SetSlot(s, Field(f[b]), Field(f[b + 1]), Field(f[b + 2]), Flag(f[b + 3]));
     }
-    t->mChecked = Flag(f[23]);
+    const int checked = 3 + FileTypeDef::kInnerSlots * 4;
+    t->mChecked = Flag(f[checked]);
     for (int r = 0; r < FileTypeDef::kReservedTexts; ++r)
-        t->mReserved[r] = Field(f[24 + r]);
+        t->mReserved[r] = Field(f[checked + 1 + r]);
     return t;
 }
 
@@ -115,11 +122,12 @@ LanguageDef* ParseLanguage(const Str& record) {
     l->mInfo = Field(f[2]);
     for (int s = 0; s < LanguageDef::kCommentSlots; ++s)
         l->SetMarkers(s, Field(f[3 + s * 2]), Field(f[4 + s * 2]));
-    l->mDoubleQuoteValid = Flag(f[11]);
-    l->mSingleQuoteValid = Flag(f[12]);
-    l->mVerbatimValid = Flag(f[13]);
+    const int flags = 3 + LanguageDef::kCommentSlots * 2;
+    l->mDoubleQuoteValid = Flag(f[flags]);
+    l->mSingleQuoteValid = Flag(f[flags + 1]);
+    l->mVerbatimValid = Flag(f[flags + 2]);
     for (int r = 0; r < LanguageDef::kReservedTexts; ++r)
-        l->mReserved[r] = Field(f[14 + r]);
+        l->mReserved[r] = Field(f[flags + 3 + r]);
     return l;
 }
 

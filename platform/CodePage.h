@@ -16,6 +16,11 @@ namespace platform {
 // Both functions append to `out` and return false only when the code page is
 // not supported (then `out` is left as it was).
 bool Decode(int codePage, const char* bytes, int count, std::u16string& out);
+// Decodes straight into `out`, which has room for `count` units (no code page
+// decoded this way gives more units than bytes), with the same result as
+// Decode. Returns the units written, or -1 when the code page is not decoded
+// this way here (Decode still may).
+int DecodeInto(int codePage, const char* bytes, int count, wchar* out);
 bool Encode(int codePage, const wchar* units, int count, std::string& out);
 
 // The code page that 0 stands for. On Windows the system's ANSI code page;
@@ -36,7 +41,14 @@ bool IsCodePageSupported(int codePage);
 // The system-specific half: code pages other than 65001, 1200 and 1201, which
 // are converted by hand identically everywhere. `codePage` is never 0 here.
 bool DecodeSystem(int codePage, const char* bytes, int count, std::u16string& out);
+// DecodeSystem into a buffer of `count` units; -1 when not done this way.
+int DecodeSystemInto(int codePage, const char* bytes, int count, wchar* out);
 bool EncodeSystem(int codePage, const wchar* units, int count, std::string& out);
+
+// Widens the ASCII bytes at the start of s[0, n) into out, a block of 16 at
+// a time, and returns how many it widened (a multiple of 16; the bytes after
+// them are for the caller to look at). Source text is mostly ASCII.
+int WidenAscii(const unsigned char* s, int n, wchar* out);
 
 } // namespace platform
 } // namespace kq

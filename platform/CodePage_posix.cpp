@@ -20,11 +20,15 @@ const wchar k1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void Decode1252(const unsigned char* s, int n, std::u16string& out) {
-    out.reserve(out.size() + static_cast<size_t>(n));
-    for (int i = 0; i < n; i++) {
-        unsigned c = s[i];
-        out.push_back(c >= 0x80 && c < 0xA0 ? k1252High[c - 0x80] : static_cast<wchar>(c));
+// Writes n units.
+void Decode1252(const unsigned char* s, int n, wchar* out) {
+    int i = 0;
+    while (i < n) {
+        i += WidenAscii(s + i, n - i, out + i);
+        for (int m = 0; m < 16 && i < n; ++m, ++i) {
+            unsigned c = s[i];
+            out[i] = c >= 0x80 && c < 0xA0 ? k1252High[c - 0x80] : static_cast<wchar>(c);
+        }
     }
 }
 
@@ -91,9 +95,18 @@ wchar DecodeSubstitute(int codePage) { return codePage == 932 ? 0x30FB : u'?'; }
 
 } // namespace
 
+// Windows-1252, the usual meaning of code page 0 here, is decoded by table.
+int DecodeSystemInto(int codePage, const char* bytes, int count, wchar* out) {
+    if (codePage != 1252) return -1;
+    Decode1252(reinterpret_cast<const unsigned char*>(bytes), count, out);
+    return count;
+}
+
 bool DecodeSystem(int codePage, const char* bytes, int count, std::u16string& out) {
     if (codePage == 1252) {
-        Decode1252(reinterpret_cast<const unsigned char*>(bytes), count, out);
+        size_t at = out.size();
+        out.resize(at + static_cast<size_t>(count));
+        Decode1252(reinterpret_cast<const unsigned char*>(bytes), count, &out[at]);
         return true;
     }
     iconv_t cd = Converter(codePage, true);

@@ -20,6 +20,13 @@ bool DecodeSystem(int codePage, const char* bytes, int count, std::u16string& ou
     return n > 0;
 }
 
+// The system decodes straight into the buffer; one that is too small (a
+// code page that gives more units than bytes) fails, and Decode does it.
+int DecodeSystemInto(int codePage, const char* bytes, int count, wchar* out) {
+    int n = MultiByteToWideChar(static_cast<UINT>(codePage), 0, bytes, count, reinterpret_cast<wchar_t*>(out), count);
+    return n > 0 ? n : -1;
+}
+
 // No best-fit mapping: a character the code page lacks becomes "?" rather
 // than a look-alike (a full-width solidus must not turn into a path separator).
 bool EncodeSystem(int codePage, const wchar* units, int count, std::string& out) {

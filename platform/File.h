@@ -23,19 +23,23 @@ enum FileError {
     kFilePathUnreachable, // this build cannot address the path (too long, or characters
                           // the narrow build's code page cannot hold)
     kFileNoMemory,        // the data cannot be held in memory
-    kFileFailed           // any other failure of the system call
+    kFileFailed,          // any other failure of the system call
+    kFileExists           // a new file was asked for and the name is taken
 };
 
 // How File::Open opens a file. kCreate alone opens or creates; kCreate with
 // kTruncate creates anew (an existing file is emptied); kTruncate alone
-// empties an existing file only.
+// empties an existing file only; kCreate with kNew creates a file that was
+// not there and fails with kFileExists when the name is taken (a link
+// included, which is never followed).
 enum FileOpenFlags {
     kFileRead = 0x01,
     kFileWrite = 0x02,
     kFileCreate = 0x04,
     kFileTruncate = 0x08,
     kFileShareRead = 0x10, // others may read it meanwhile
-    kFileShareWrite = 0x20 // others may write it meanwhile
+    kFileShareWrite = 0x20, // others may write it meanwhile
+    kFileNew = 0x40
 };
 
 enum SeekOrigin { kSeekBegin, kSeekCurrent, kSeekEnd };
@@ -136,6 +140,9 @@ bool MatchWildcard(const wchar* pattern, const wchar* name);
 
 // The program's full file path; empty when the system cannot tell.
 std::u16string GetProgramPath();
+
+// The number the system knows this process by.
+uint32_t ProcessNumber();
 
 // The separator the system itself writes into paths.
 #ifdef _WIN32

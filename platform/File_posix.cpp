@@ -112,6 +112,8 @@ FileError ErrorOf(int e) {
         return kFilePathUnreachable;
     case ENOMEM:
         return kFileNoMemory;
+    case EEXIST:
+        return kFileExists;
     default:
         return kFileFailed;
     }
@@ -148,6 +150,7 @@ bool File::Open(const wchar* path, unsigned flags) {
     }
     int mode = (flags & kFileRead) && (flags & kFileWrite) ? O_RDWR : (flags & kFileWrite) ? O_WRONLY : O_RDONLY;
     if (flags & kFileCreate) mode |= O_CREAT;
+    if ((flags & kFileCreate) && (flags & kFileNew)) mode |= O_EXCL;
     if ((flags & kFileTruncate) && (flags & kFileWrite)) mode |= O_TRUNC;
     // Without blocking: opening a pipe or a terminal would otherwise wait
     // for a writer forever. Only regular files are files here.
@@ -437,6 +440,8 @@ std::u16string GetProgramPath() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+uint32_t ProcessNumber() { return uint32_t(getpid()); }
 
 std::u16string MakeTempFolder(const wchar* prefix) {
     const char* base = getenv("TMPDIR");

@@ -42,6 +42,9 @@ FileError ErrorOf(DWORD error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return kFileNoMemory;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return kFileExists;
     default:
         return kFileFailed;
     }
@@ -176,7 +179,8 @@ bool File::Open(const wchar* path, unsigned flags) {
     DWORD access = ((flags & kFileRead) ? GENERIC_READ : 0) | ((flags & kFileWrite) ? GENERIC_WRITE : 0);
     DWORD share = ((flags & kFileShareRead) ? FILE_SHARE_READ : 0) | ((flags & kFileShareWrite) ? FILE_SHARE_WRITE : 0);
     bool create = flags & kFileCreate, truncate = (flags & kFileTruncate) && (flags & kFileWrite);
-    DWORD disposition = create ? (truncate ? CREATE_ALWAYS : OPEN_ALWAYS) : (truncate ? TRUNCATE_EXISTING : OPEN_EXISTING);
+    DWORD disposition = create ? ((flags & kFileNew) ? CREATE_NEW : truncate ? CREATE_ALWAYS : OPEN_ALWAYS)
+                               : (truncate ? TRUNCATE_EXISTING : OPEN_EXISTING);
     HANDLE h = KQ_API(CreateFile)(p.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fail(int(GetLastError()));
     mHandle = reinterpret_cast<intptr_t>(h);
@@ -410,6 +414,8 @@ std::u16string GetProgramPath() {
         if (size > 32768) return std::u16string();
     }
 }
+
+uint32_t ProcessNumber() { return GetCurrentProcessId(); }
 
 std::u16string MakeTempFolder(const wchar* prefix) {
     wchar_t base[MAX_PATH + 1];

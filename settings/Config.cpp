@@ -1,6 +1,7 @@
 #include "settings/Config.h"
 
 #include "platform/Locale.h"
+#include "platform/Profile.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
 
@@ -140,15 +141,42 @@ bool Config::SaveSettings() {
         return false;
     if (IsLogChanged()) {
         // The log keeps its own section; the document's copy of it is stale.
+        // The section as the file holds it now is kept aside: the log writes
+        // only some of its keys (the console's position only when asked to),
+        // and the others must survive the rewrite unchanged.
+        IniMap onDisk(false, false, true, 0, 1.3);
+        onDisk.mIgnoreCase = true;
+        ParseIniFile(onDisk, mSettingsPath, kCodePageAnsi, true);
         mSettings->RemoveKeys(u"Log.");
         mSettings->SetModified(false);
         int written = WriteIni(mSettings->GetMap(), mSettingsPath, kCodePageAnsi);
         if (written < 0)
             mSettings->SetModified(true);
-        WriteLogSettings(mSettingsPath);
-        return written >= 0;
+        bool logWritten = WriteLogSettings(mSettingsPath);
+        if (written >= 0)
+            logWritten = RestoreLogKeys(onDisk) && logWritten;
+        return written >= 0 && logWritten;
     }
     return mSettings->Save(mSettingsPath, kCodePageAnsi) >= 0;
+}
+
+// Puts back every key of the Log section that the rewritten file lacks after
+// the log wrote its own, with the value the file held before.
+bool Config::RestoreLogKeys(const IniMap& onDisk) {
+    Str path(kCodePageUtf16, mSettingsPath);
+    // Control characters no settings file holds tell a missing key apart.
+    static const wchar kMissing[] = {0x01, 0x7F, 0x01, 0};
+    bool ok = true;
+    for (int i = 0; i < onDisk.GetCount(); ++i) {
+        const Str& key = onDisk.GetKey(i);
+        if (!key.StartsWith(u"Log.", true) || onDisk.GetValue(i).IsNull())
+            continue;
+        Str name(kCodePageUtf16, key.Substring(4));
+        Str value(kCodePageUtf16, onDisk.GetValue(i));
+        if (platform::ProfileRead(u"Log", name.GetWide(), kMissing, path.GetWide()) == kMissing)
+            ok = platform::ProfileWrite(u"Log", name.GetWide(), value.GetWide(), path.GetWide()) && ok;
+    }
+    return ok;
 }
 
 bool Config::LoadLang(const wchar* defaultName, bool loadDefaultFirst, const wchar* type, const wchar* folder,

@@ -59,6 +59,7 @@ private:
     Config(const Config&);
     Config& operator=(const Config&);
 
+    bool RestoreLogKeys(const IniMap& onDisk);
     bool LoadLangSteps(const Str& defaultName, bool loadDefaultFirst, const Str& type, bool resourceOnly);
 
     bool mDebug;

@@ -5,6 +5,7 @@
 #include "platform/Resource.h"
 #include "shell/Log.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -75,13 +76,23 @@ bool PutText(Str& out, const char* bytes, int64_t count, int from) {
     }
     if (to == from) {
         if (to == kCodePageUtf16) {
-            out.SetLength(int(count / 2), false);
+            out.SetLengthForOverwrite(int(count / 2));
             std::memcpy(out.GetWide(), bytes, size_t(count / 2) * 2);
         } else {
-            out.SetLength(int(count), false);
+            out.SetLengthForOverwrite(int(count));
             std::memcpy(out.GetNarrow(), bytes, size_t(count));
         }
         return true;
+    }
+    if (to == kCodePageUtf16) {
+        // Straight into out's storage, which the decoder fills: no code page
+        // gives more units than bytes.
+        out.SetLengthForOverwrite(int(count));
+        int n = DecodeInto(from, bytes, int(count), out.GetWide());
+        if (n >= 0) {
+            out.SetLength(n, true);
+            return true;
+        }
     }
     std::u16string wide;
     wide.reserve(size_t(from == kCodePageUtf16 || from == kCodePageUtf16BE ? count / 2 : count));
@@ -116,6 +127,41 @@ bool Exists(const std::u16string& path, FileError& error) {
     return true;
 }
 
+// The bytes of the file being read, kept from one read to the next so that
+// reading many files (a counting run) does not allocate for each; a buffer
+// that a large file grew past kKeptBuffer is given back after that read.
+class ReadBuffer {
+public:
+    ~ReadBuffer() { std::free(mBytes); }
+    // Room for n bytes (n > 0), or null when there is no memory for them.
+    char* Get(size_t n) {
+        if (n > mSize) {
+            std::free(mBytes);
+            mSize = 0;
+            mBytes = static_cast<char*>(std::malloc(n));
+            if (mBytes) mSize = n;
+        }
+        return mBytes;
+    }
+    void Trim() {
+        if (mSize <= kKeptBuffer) return;
+        std::free(mBytes);
+        mBytes = nullptr;
+        mSize = 0;
+    }
+
+private:
+    static const size_t kKeptBuffer = size_t(1) << 20;
+    char* mBytes = nullptr;
+    size_t mSize = 0;
+};
+
+thread_local ReadBuffer tReadBuffer;
+
+struct TrimOnReturn {
+    ~TrimOnReturn() { tReadBuffer.Trim(); }
+};
+
 int ReadFileText(Str& out, const std::u16string& path, int codePage, int maxBytes, FileError& error) {
     if (!Exists(path, error)) return -1;
     File file;
@@ -148,19 +194,44 @@ int ReadFileText(Str& out, const std::u16string& path, int codePage, int maxByte
         error = kFileNoMemory;
         return -1;
     }
-    std::string bytes;
-    bytes.resize(size_t(m));
-    int64_t got = m > 0 ? file.Read(&bytes[0], m) : 0;
+    static char none[1] = {0};
+    TrimOnReturn trim;
+    char* bytes = m > 0 ? tReadBuffer.Get(size_t(m)) : none;
+    if (!bytes) {
+        error = kFileNoMemory;
+        return -1;
+    }
+    int64_t got = m > 0 ? file.Read(bytes, m) : 0;
     if (got < 0) {
         error = file.GetError();
         return -1;
     }
-    if (!PutText(out, bytes.data(), got, from)) {
+    if (!PutText(out, bytes, got, from)) {
         error = kFileFailed;
         return -1;
     }
     error = kFileOk;
     return int(got);
+}
+
+// Writes the text's bytes into an open file (two per unit for UTF-16), the
+// mark of a 65001, 1200 or 1201 text first when the file is still empty,
+// then flushes and closes it; false when any step fails.
+bool WriteText(File& file, const Str& text, bool empty) {
+    bool ok = true;
+    int cp = text.GetCodePage();
+    if (empty) {
+        static const unsigned char kLE[] = {0xFF, 0xFE}, kBE[] = {0xFE, 0xFF}, kUtf8[] = {0xEF, 0xBB, 0xBF};
+        if (cp == kCodePageUtf16) ok = file.Write(kLE, 2);
+        else if (cp == kCodePageUtf16BE) ok = file.Write(kBE, 2);
+        else if (cp == kCodePageUtf8) ok = file.Write(kUtf8, 3);
+    }
+    if (ok && !text.IsNull() && text.GetLength() > 0) {
+        if (text.IsWide()) ok = file.Write(text.GetWide(), int64_t(text.GetLength()) * 2);
+        else ok = file.Write(text.GetNarrow(), text.GetLength());
+    }
+    ok = ok && file.Flush();
+    return file.Close() && ok;
 }
 
 void AddResourceName(void* context, const wchar* name, int id) {
@@ -178,7 +249,8 @@ int Util::ReadTextFile(Str& out, const Str& path, int codePage, int maxBytes, Fi
     int result = -1;
     std::u16string p;
     bool named = ToPath(path, p); // before out is cleared: it may be the path itself
-    out.Clear();
+    // A string with a minimum capacity keeps its storage for the next text.
+    out.Clear(false);
     try {
         if (named) result = ReadFileText(out, p, codePage, maxBytes, e);
     } catch (const OutOfMemoryException&) {
@@ -188,7 +260,7 @@ int Util::ReadTextFile(Str& out, const Str& path, int codePage, int maxBytes, Fi
         e = kFileNoMemory;
         result = -1;
     }
-    if (result < 0) out.Clear();
+    if (result < 0) out.Clear(false);
     if (error) *error = result < 0 ? e : kFileOk;
     return result;
 }
@@ -201,33 +273,32 @@ bool Util::WriteTextFile(const Str& text, const Str& path, bool append) {
     if (!file.Open(p.c_str(), flags)) return false;
     int64_t size = append ? file.Seek(0, kSeekEnd) : 0;
     if (size < 0) return false;
-    bool ok = true;
-    int cp = text.GetCodePage();
-    if (size == 0) {
-        static const unsigned char kLE[] = {0xFF, 0xFE}, kBE[] = {0xFE, 0xFF}, kUtf8[] = {0xEF, 0xBB, 0xBF};
-        if (cp == kCodePageUtf16) ok = file.Write(kLE, 2);
-        else if (cp == kCodePageUtf16BE) ok = file.Write(kBE, 2);
-        else if (cp == kCodePageUtf8) ok = file.Write(kUtf8, 3);
-    }
-    if (ok && !text.IsNull() && text.GetLength() > 0) {
-        if (text.IsWide()) ok = file.Write(text.GetWide(), int64_t(text.GetLength()) * 2);
-        else ok = file.Write(text.GetNarrow(), text.GetLength());
-    }
-    ok = ok && file.Flush();
-    return file.Close() && ok;
+    return WriteText(file, text, size == 0);
 }
 
 bool Util::ReplaceTextFile(const Str& text, const Str& path) {
     std::u16string p;
     if (!ToPath(path, p)) return false;
-    std::u16string temp = p + u".tmp";
-    Str tempPath(kCodePageUtf16, temp.c_str());
-    if (!WriteTextFile(text, tempPath, false)) {
+    // The temporary file is new for this write: its name carries the process
+    // and a count, and it is created only where nothing is yet, so that no
+    // file of someone else's is ever overwritten, and a leftover of an
+    // interrupted write (ending in ".tmp", never in the target's extension)
+    // is never listed or read as a settings or language file.
+    static uint32_t sequence = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Str name = Str::Formatted(u".%x-%u.tmp", ProcessNumber(), ++sequence);
+        std::u16string temp = p;
+        temp.append(name.GetWide(), size_t(name.GetLength()));
+        File file;
+        if (!file.Open(temp.c_str(), kFileWrite | kFileCreate | kFileNew)) {
+            if (file.GetError() == kFileExists) continue;
+            return false;
+        }
+        bool written = WriteText(file, text, true);
+        if (written && platform::RenameFile(temp.c_str(), p.c_str(), true)) return true;
         platform::RemoveFile(temp.c_str());
         return false;
     }
-    if (platform::RenameFile(temp.c_str(), p.c_str(), true)) return true;
-    platform::RemoveFile(temp.c_str());
     return false;
 }
 

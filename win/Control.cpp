@@ -1323,6 +1323,7 @@ bool KQ_DeferRegisterClass(unsigned bits) {
         {0x400, 0x1},     {0x800, 0x40},    {0x1000, 0x4},    {0x2000, 0x80},  {0x4000, 0x800},
         {0x8000, 0x400},  {0x10000, 0x200}, {0x20000, 0x100}, {0x40000, 0x8000},
     };
+    static_assert(sizeof(kGroups) / sizeof(kGroups[0]) == 14, "one entry per class group bit");
     const unsigned kClassicBits = 0x3FC0;
     AppThreadState* ts = App::GetThreadState();
     if (!ts->mCommonLib) ts->mCommonLib = LoadLibraryA("COMCTL32.DLL");

@@ -60,6 +60,38 @@ TEST(Str, StorageFollowsGrowAndShrinkRule) {
     }
 }
 
+// Text decoded straight into the storage: sized like SetLength without keep,
+// terminated, non-null; only the zeroing is left out.
+TEST(Str, SetLengthForOverwriteSizesLikeSetLength) {
+    const int steps[] = {5, 6, 100, 10, 0, 2000, 3};
+    for (int cp : {kq::kCodePageUtf16, kq::kCodePageUtf8}) {
+        for (int minCapacity : {0, 1024}) {
+            Str fill(cp, minCapacity), over(cp, minCapacity);
+            for (int n : steps) {
+                fill.SetLength(n, false);
+                over.SetLengthForOverwrite(n);
+                EXPECT_EQ(over.GetCapacity(), fill.GetCapacity()) << cp << " " << minCapacity << " " << n;
+                EXPECT_EQ(over.GetLength(), n);
+                EXPECT_FALSE(over.IsNull());
+                if (cp == kq::kCodePageUtf16) EXPECT_EQ(over.GetWide()[n], 0) << n;
+                else EXPECT_EQ(over.GetNarrow()[n], 0) << n;
+            }
+        }
+    }
+    // A kept storage emptied by Clear(false) reads as an empty text, and a
+    // shorter text written over a longer one ends at its own length.
+    Str kept(kq::kCodePageUtf16, 64);
+    kept.Assign(u"a longer text");
+    kept.Clear(false);
+    EXPECT_TRUE(kept.IsNull());
+    EXPECT_EQ(kept.GetWide()[0], 0);
+    kept.SetLengthForOverwrite(2);
+    kept.GetWide()[0] = u'o';
+    kept.GetWide()[1] = u'k';
+    EXPECT_EQ(U(kept), u"ok");
+    EXPECT_TRUE(kept.Equals(u"ok"));
+}
+
 TEST(Str, SetLengthKeepCarriesTextAndZeroesTheRest) {
     Str s = W(u"abcdef");
     s.SetLength(3, true);
@@ -404,8 +436,36 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%d %s"), u"0 (null)"},
         {Str::Formatted(u"%f|%f", 1.0 / 0.0, -1.0 / 0.0), u"inf|-inf"},
         {Str::Formatted(u"%hd|%hhu", 70000, 300), u"4464|44"},
+        {Str::Formatted(u"%.2000g|%.900g", 0.5, 0.1), u"0.5|0.1000000000000000055511151231257827021181583404541015625"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
+}
+
+// Formats come from language packs that users edit: a text whose widths add
+// up to more than a string may hold gives an empty string, and never has the
+// whole oversized result built first (a 32-bit program runs out of memory).
+TEST(Str, FormatBeyondTheLimitGivesEmptyTextWithoutBuildingIt) {
+    std::u16string huge;
+    for (int i = 0; i < 24; i++) huge += u"%102400000d";
+    struct Case {
+        const wchar* format;
+        int length;
+    };
+    const Case cases[] = {
+        {huge.c_str(), 0},
+        {u"%.200000000f", 0},
+        {u"%102400000s|", 0},
+        {u"%.99999999s|%s", 4},
+        {u"%1000d", 1000},
+    };
+    for (const Case& c : cases) {
+        Str s(kq::kCodePageUtf16, 0);
+        s.Format(c.format, u"ab", u"c");
+        EXPECT_EQ(s.GetLength(), c.length);
+        EXPECT_FALSE(s.IsNull());
+    }
+    // the same for an exception's message, whose limit is far lower
+    EXPECT_EQ(kq::Exception(huge.c_str(), 1).GetText().GetLength(), 0);
 }
 
 namespace {

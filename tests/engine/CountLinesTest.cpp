@@ -20,6 +20,10 @@ enum Rules {
     kHtml,           // "<!--" ... "-->"
     kDelphi,         // "//" line, "{" ... "}", "(*" ... "*)", double quotes
     kSection,        // a non-ASCII line comment marker, U+00A7
+    kPrefix,         // "/" line, slot 2 empty, "/*" ... "*/", "<" ... ">"
+    kAtMarker,       // "@rem" line, double quotes and verbatim strings
+    kWords,          // "=begin" ... "=end"
+    kUmlaut,         // a line comment marker that is a small letter a umlaut
 };
 
 LanguageDef MakeRules(Rules r) {
@@ -53,6 +57,22 @@ LanguageDef MakeRules(Rules r) {
         break;
     case kSection:
         lang.SetMarkers(0, Str(u"\u00a7"), Str(u""));
+        break;
+    case kPrefix:
+        lang.SetMarkers(0, Str(u"/"), Str(u""));
+        lang.SetMarkers(2, Str(u"/*"), Str(u"*/"));
+        lang.SetMarkers(3, Str(u"<"), Str(u">"));
+        break;
+    case kAtMarker:
+        lang.SetMarkers(0, Str(u"@rem"), Str(u""));
+        lang.mDoubleQuoteValid = true;
+        lang.mVerbatimValid = true;
+        break;
+    case kWords:
+        lang.SetMarkers(0, Str(u"=begin"), Str(u"=end"));
+        break;
+    case kUmlaut:
+        lang.SetMarkers(0, Str(u"\u00e4"), Str(u""));
         break;
     }
     return lang;
@@ -99,6 +119,21 @@ const LineCase kLineCases[] = {
     {"three slots", kDelphi, u"{ a }\n(* b\n*) x\n// c\n", 1, 0, 3},
     {"non-ASCII marker", kSection, u"\u00e9 x \u00a7 c\n  \u00a7 only\n\u00e9\n", 2, 0, 1},
     {"non-ASCII code", kC, u"\u00e4 = 1; // x\n\u65e5\u672c\n", 2, 0, 0},
+    {"quote in a block comment opens no string", kC, u"/* \" */\ny;\n", 1, 0, 1},
+    {"apostrophe in a block comment opens no string", kCSingleOnly, u"/* it's */ x;\n/* 'a */\n", 1, 0, 1},
+    {"line marker inside a block comment", kC, u"/* a // b */ x;\ny;\n", 2, 0, 0},
+    {"end marker's first unit doubled", kC, u"/* a **/ x;\n", 1, 0, 0},
+    {"html end marker after an extra dash", kHtml, u"<!-- a --->\n", 0, 0, 1},
+    {"no escape in single quotes", kCSingleOnly, u"c = '\\' /* x\nb\n", 1, 0, 1},
+    {"verbatim opener inside a string", kCVerbatim, u"s = \"@\"; /* c\nd\n", 1, 0, 1},
+    {"open verbatim runs to the end of text", kCVerbatim, u"s = @\"a\n\n// b\n", 3, 0, 0},
+    {"first active slot wins", kPrefix, u"/* a\nb */\n", 1, 0, 1},
+    {"slot 4 after an empty slot", kPrefix, u"< a\nb > x\n", 1, 0, 1},
+    {"marker starting with an at sign", kAtMarker, u"@rem note\n@\"a\nb\"\n@x\n", 3, 0, 1},
+    {"end marker matched without case", kWords, u"=BEGIN\nx\n=End\ny\n", 1, 0, 3},
+    {"only spaces and tabs are white space", kC, u"\f\n\v\n\u00a0\n\u3000\n", 4, 0, 0},
+    {"only A-Z fold: umlaut", kUmlaut, u"\u00c4 x\n\u00e4 x\n", 1, 0, 1},
+    {"only A-Z fold: brackets are no braces", kDelphi, u"[ a ]\n{ b ]\nc }\n", 1, 0, 2},
     {"last line without line feed", kC, u"x;\ny;", 1, 0, 0},
     {"blank last line without line feed", kC, u"x;\n   ", 1, 0, 0},
 };
@@ -155,6 +190,40 @@ TEST(CountLines, RulesLanguageDecidesTargetAndFileReceive) {
     EXPECT_EQ(file.mComment, 6);
     EXPECT_EQ(file.mBlank, 1);
     EXPECT_EQ(progress.calls, 1);
+}
+
+// The scans jump from one unit that matters to the next, several units at a
+// time: a marker, a quote or a line feed must be seen whatever its distance
+// from where a scan started, also among the last few units of the text. Each
+// '~' stands for a run of filler that changes no line's kind.
+TEST(CountLines, StopsAreSeenAtEveryDistance) {
+    const LineCase templates[] = {
+        {"code, line comment", kC, u"~int a;~ // note~\n   // note~\n~", 1, 0, 1},
+        {"block comment", kC, u"x;~ /* a~\nb~\n\t \n~*/\n/*~*/\n", 1, 1, 3},
+        {"escaped quote in a string", kC, u"s = \"~\\\"~/*~\";~\nb\n", 2, 0, 0},
+        {"single quotes", kCSingleOnly, u"c = '~/*~';~\nb~ /*~\n~*/\n", 2, 0, 1},
+        {"verbatim string", kCVerbatim, u"s = @\"a~\n\nb~\";~ // c\n", 3, 0, 0},
+        {"html comment", kHtml, u"x~<!-- a~ -->~\n<!--~\n~-->\n", 1, 0, 2},
+        {"marker in capitals", kRem, u"~x = 1~\n  REM~ note\n", 1, 0, 1},
+        {"non-ASCII marker", kSection, u"~x~ \u00a7 c~\n  \u00a7~\n", 1, 0, 1},
+    };
+    for (const LineCase& t : templates) {
+        for (char16_t filler : {u'x', u'\u00e9'}) {
+            for (int run = 0; run <= 20; ++run) {
+                std::u16string text;
+                for (const char16_t* p = t.text; *p; ++p) {
+                    if (*p == u'~') text.append(static_cast<size_t>(run), filler);
+                    else text += *p;
+                }
+                LanguageDef rules = MakeRules(t.rules);
+                LineCounts file;
+                kq::CountLines(Str(text.c_str()), rules, rules, file);
+                EXPECT_EQ(file.mCode, t.code) << t.what << " run " << run;
+                EXPECT_EQ(file.mBlank, t.blank) << t.what << " run " << run;
+                EXPECT_EQ(file.mComment, t.comment) << t.what << " run " << run;
+            }
+        }
+    }
 }
 
 TEST(CountLines, SlotIsActiveOnlyByItsCachedLength) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using kq::Str;
 
 namespace {
@@ -36,6 +38,14 @@ const CutCase kCutCases[] = {
     {"no nesting", u"<%a<%b%>c%>\n", u"<%", u"%>", true, u"<%a<%b%>", u"c%>\n"},
     {"only the line feed right after is taken", u"<%a%> \nb\n", u"<%", u"%>", true, u"<%a%>",
      u" \nb\n"},
+    {"markers starting with a letter, any case", u"x BEGIN y End\nBegin z end\n", u"begin", u"end",
+     true, u"BEGIN y End\nBegin z end\n", u"x "},
+    {"three sections close up", u"a<%1%>b<%2%>c<%3%>d\n", u"<%", u"%>", true, u"<%1%><%2%><%3%>",
+     u"abcd\n"},
+    {"marker formed across a cut starts no section", u"<<%a%>%b%>\n", u"<%", u"%>", true, u"<%a%>",
+     u"<%b%>\n"},
+    {"end marker before the start marker stays", u"%> a <%b%>\n", u"<%", u"%>", true, u"<%b%>\n",
+     u"%> a "},
     {"no start marker", u"plain\n", u"<%", u"%>", false, u"", u"plain\n"},
     {"empty start marker", u"<%a%>\n", u"", u"%>", false, u"", u"<%a%>\n"},
     {"empty end marker", u"<%a%>\n", u"<%", u"", false, u"", u"<%a%>\n"},
@@ -82,6 +92,41 @@ TEST(NormalizeLineBreaks, EveryBreakBecomesOneLineFeedAndLastLineIsEnded) {
         EXPECT_TRUE(text.IsWide());
         EXPECT_TRUE(text.Equals(c.out)) << "input of length " << Str(c.in).GetLength();
     }
+}
+
+// Texts long enough that the breaks fall inside, at the edges of and after
+// the blocks a fast scan looks at first.
+TEST(NormalizeLineBreaks, LongTextsWithBreaksAnywhere) {
+    struct LongCase {
+        int before;             // plain units before the break
+        const char16_t* brk;    // what follows them
+        int after;              // plain units after it
+        const char16_t* tail;   // the normalised form of brk
+    } cases[] = {
+        {63, u"\r\n", 70, u"\n"}, {64, u"\r\n", 1, u"\n"}, {127, u"\r", 3, u"\n"},
+        {128, u"\r\n", 0, u"\n"}, {65, u"\r\r\n", 200, u"\n\n"}, {200, u"", 0, u""},
+        {129, u"\n", 64, u"\n"},
+    };
+    for (const LongCase& c : cases) {
+        std::u16string in(c.before, u'a'), out(c.before, u'a');
+        in += c.brk;
+        out += c.tail;
+        in += std::u16string(c.after, u'b');
+        out += std::u16string(c.after, u'b');
+        if (out.back() != u'\n') out += u'\n';
+        Str text(kq::kCodePageUtf16, in.c_str());
+        kq::NormalizeLineBreaks(text);
+        ASSERT_EQ(text.GetLength(), static_cast<int>(out.size())) << c.before;
+        EXPECT_EQ(std::u16string(text.GetWide(), text.GetLength()), out) << c.before;
+    }
+    // A zero unit far into the text ends it there.
+    std::u16string in(150, u'a');
+    in[140] = 0;
+    Str text(kq::kCodePageUtf16, u"");
+    text.SetLength(150, false);
+    for (int i = 0; i < 150; ++i) text.GetWide()[i] = in[i];
+    kq::NormalizeLineBreaks(text);
+    EXPECT_EQ(std::u16string(text.GetWide(), text.GetLength()), std::u16string(140, u'a') + u"\n");
 }
 
 TEST(NormalizeLineBreaks, TextEndsAtFirstZeroUnit) {

@@ -412,3 +412,70 @@ TEST(RuleSetDefaults, EveryBuiltInPackCarriesTheWholeRuleSet) {
         EXPECT_TRUE(rules.mFileTypes.GetAt(0)->mChecked);
     }
 }
+
+namespace {
+
+// Every field of every list and the nine selections, one line per record.
+std::string Describe(const RuleSet& rules) {
+    std::string out;
+    for (int i = 0; i < rules.mFileTypes.GetCount(); ++i) {
+        const FileTypeDef& t = *rules.mFileTypes.GetAt(i);
+        out += "type " + U8(t.mExt) + "|" + U8(t.mLangName) + "|" + U8(t.mInfo);
+        for (int s = 0; s < FileTypeDef::kInnerSlots; ++s)
+            out += "|" + U8(t.mStartMarkers[s]) + "|" + U8(t.mEndMarkers[s]) + "|" + U8(t.mInnerLangNames[s]) + "|" +
+                   std::to_string(t.mCountInto[s]) + "|" + std::to_string(t.mStartLengths[s]) + "|" +
+                   std::to_string(t.mEndLengths[s]);
+        out += "|" + std::to_string(t.mChecked);
+        for (int r = 0; r < FileTypeDef::kReservedTexts; ++r)
+            out += "|" + U8(t.mReserved[r]);
+        out += "\n";
+    }
+    for (int i = 0; i < rules.mLanguages.GetCount(); ++i) {
+        const LanguageDef& l = *rules.mLanguages.GetAt(i);
+        out += "lang " + U8(l.mName) + "|" + U8(l.mGroup) + "|" + U8(l.mInfo);
+        for (int s = 0; s < LanguageDef::kCommentSlots; ++s)
+            out += "|" + U8(l.mStartMarkers[s]) + "|" + U8(l.mEndMarkers[s]) + "|" +
+                   std::to_string(l.mStartLengths[s]) + "|" + std::to_string(l.mEndLengths[s]);
+        out += "|" + std::to_string(l.mDoubleQuoteValid) + std::to_string(l.mSingleQuoteValid) +
+               std::to_string(l.mVerbatimValid);
+        for (int r = 0; r < LanguageDef::kReservedTexts; ++r)
+            out += "|" + U8(l.mReserved[r]);
+        out += "\n";
+    }
+    for (int i = 0; i < rules.mTemplates.GetCount(); ++i) {
+        const TemplateDef& t = *rules.mTemplates.GetAt(i);
+        out += "template " + U8(t.mName) + "|" + U8(t.mTitle) + "|" + U8(t.mBody) + "\n";
+    }
+    for (int s = 0; s < kTemplateSlots; ++s)
+        out += "index " + std::to_string(rules.mTemplateIndex[s]) + "\n";
+    for (int s = 0; s < kSummarySlots; ++s)
+        out += "check " + std::to_string(rules.mSummaryCheck[s]) + "\n";
+    return out;
+}
+
+} // namespace
+
+TEST_F(RuleSetFiles, EveryBuiltInRuleSetSurvivesSavingAndLoading) {
+    const wchar* packs[] = {u"EN-US", u"JA-JP", u"ZH-CN", u"ZH-TW"};
+    for (const wchar* name : packs) {
+        SCOPED_TRACE(U8(Wide(name)));
+        IniDoc pack;
+        pack.SetIgnoreCase(true);
+        pack.SetShowNotFound(true);
+        ASSERT_GT(pack.LoadResource(Wide(name), Wide(u"LANGFILE"), kCodePageUtf8, true), 0);
+        RuleSet first;
+        first.LoadRuleSet(pack);
+        ASSERT_GT(first.mFileTypes.GetCount(), 0);
+
+        Str path = dir.File(u"round.lang");
+        ASSERT_GT(first.SaveFile(path), 0);
+        RuleSet second;
+        ASSERT_TRUE(second.LoadFile(path));
+        EXPECT_EQ(Describe(second), Describe(first));
+
+        // Saving what was loaded writes the same file again.
+        std::string bytes = kqtest::ReadBytes(path);
+        ASSERT_GT(second.SaveFile(path), 0);
+        EXPECT_EQ(kqtest::ReadBytes(path), bytes);
+    }
+}

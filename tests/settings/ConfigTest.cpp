@@ -1,6 +1,7 @@
 #include "settings/Config.h"
 
 #include "platform/Locale.h"
+#include "platform/Profile.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
 #include "tests/settings/IniDocTestUtil.h"
@@ -252,6 +253,53 @@ TEST_F(ConfigLang, ChangedLogOptionsReplaceTheDocumentsLogSection) {
     ASSERT_NE(log, std::string::npos) << text;
     std::string warn = std::string("LogWarn=") + (GetLog().GetSettings().logWarn ? "1" : "0");
     EXPECT_NE(text.find(warn, log), std::string::npos) << text;
+}
+
+TEST_F(ConfigLang, ConsolePositionIsKeptWhenTheLogDoesNotSaveIt) {
+    // The settings document hands the Log section over to the log when the
+    // log's options changed; keys the log does not write must not get lost.
+    const char* stored = "[Log]\r\nConsoleH=144\r\nConsoleW=333\r\nConsoleX=11\r\nConsoleY=22\r\n"
+                         "SavePositionCheckBox=1\r\n[Main]\r\nWidth=10\r\n";
+    struct Case {
+        const char* what;
+        const char* file;
+        bool savePosition;
+        const char* console; // the four values afterwards, "" when absent
+    } cases[] = {
+        {"position not saved: the stored one stays", stored, false, "11 22 333 144"},
+        {"position saved: the console's rectangle", stored, true, "500 600 200 200"},
+        {"nothing stored, nothing saved", "[Main]\r\nWidth=10\r\n", false, ""},
+    };
+    Log& log = GetLog();
+    LogSettings before = log.GetSettings();
+    bool wasChanged = log.IsChanged();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.file);
+        LocaleConfig config(u"ja-JP", 932);
+        ASSERT_TRUE(config.LoadSettings(settings));
+        config.GetSettings().SetInt(u"Main.Width", 20);
+        log.GetSettings().savePosition = c.savePosition;
+        log.SetConsoleRect(500, 600, 700, 800);
+        log.SetChanged(true);
+        bool saved = config.SaveSettings();
+        log.GetSettings() = before;
+        log.SetChanged(wasChanged);
+        EXPECT_TRUE(saved);
+
+        std::string text = kqtest::ReadBytes(settings);
+        EXPECT_EQ(text.rfind("[Main]\r\nWidth=20\r\n", 0), 0u) << text; // the log's section follows
+        std::u16string path = std::u16string(Str(kCodePageUtf16, settings).GetWide());
+        std::string console;
+        for (const wchar* key : {u"ConsoleX", u"ConsoleY", u"ConsoleW", u"ConsoleH"}) {
+            std::u16string v = platform::ProfileRead(u"Log", key, u"", path.c_str());
+            if (!v.empty())
+                console += (console.empty() ? "" : " ") + std::string(v.begin(), v.end());
+        }
+        EXPECT_EQ(console, c.console) << text;
+        EXPECT_EQ(platform::ProfileReadInt(u"Log", u"SavePositionCheckBox", -1, path.c_str()), c.savePosition ? 1 : 0);
+        config.GetSettings().SetModified(false);
+    }
 }
 
 TEST(ConfigCodePage, LangNameOfCodePage) {

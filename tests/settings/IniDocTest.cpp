@@ -1,8 +1,11 @@
 #include "settings/IniDoc.h"
 
+#include "settings/Util.h"
 #include "tests/settings/IniDocTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kq;
 using kqtest::Dump;
@@ -280,12 +283,16 @@ TEST_F(IniDocFiles, MarksSelectEncodingAndLoadTheSameDocument) {
 }
 
 TEST_F(IniDocFiles, FailedWriteKeepsThePreviousFile) {
-    Str path = dir.File(u"keep.ini");
+    // A name that leaves no room for the temporary name the new text is
+    // written under first makes the write fail.
+#ifdef KQ_NARROW_BUILD
+    size_t length = std::min<size_t>(250, 259 - U8(dir.Path()).size()); // the narrow build's paths stay below 260
+#else
+    size_t length = 250; // a name may hold 255 characters
+#endif
+    std::u16string name = std::u16string(length - 4, u'k') + u".ini";
+    Str path = dir.File(name.c_str());
     ASSERT_TRUE(kqtest::WriteBytes(path, "[S]\r\nold=1\r\n"));
-    // A folder where the new text would be written first makes the write fail.
-    Str blocker = path;
-    blocker.Append(u".tmp");
-    ASSERT_TRUE(platform::MakeDirectory(Str(kCodePageUtf16, blocker).GetWide()));
 
     IniDoc doc;
     doc.Set(u"S.new", u"2");
@@ -299,13 +306,19 @@ TEST_F(IniDocFiles, FailedWriteKeepsThePreviousFile) {
     Str folder = dir.File(u"folder.ini");
     ASSERT_TRUE(platform::MakeDirectory(Str(kCodePageUtf16, folder).GetWide()));
     EXPECT_EQ(WriteIni(doc.GetMap(), folder, kCodePageUtf8), -1);
-    Str stray = folder;
-    stray.Append(u".tmp");
-    EXPECT_EQ(kqtest::ReadBytes(stray), "<missing>");
+    List<Str> files;
+    EXPECT_EQ(Util::ListFiles(files, dir.File(u"*.*"), true), 1);
 
-    platform::RemoveFolder(Str(kCodePageUtf16, blocker).GetWide());
-    EXPECT_GT(doc.Save(path, kCodePageUtf8), 0);
-    EXPECT_EQ(kqtest::ReadBytes(path), "\xEF\xBB\xBF[S]\r\nnew=2\r\n");
+    // Something that merely bears the name of a temporary file is not in the way.
+    Str keep = dir.File(u"keep.ini");
+    ASSERT_TRUE(kqtest::WriteBytes(keep, "[S]\r\nold=1\r\n"));
+    Str blocker = keep;
+    blocker.Append(u".tmp");
+    ASSERT_TRUE(platform::MakeDirectory(Str(kCodePageUtf16, blocker).GetWide()));
+    EXPECT_GT(doc.Save(keep, kCodePageUtf8), 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(kqtest::ReadBytes(keep), "\xEF\xBB\xBF[S]\r\nnew=2\r\n");
+    EXPECT_TRUE(Util::DirectoryExists(blocker));
 }
 
 TEST_F(IniDocFiles, LoadingMergesAndReportsUnreadableFiles) {

@@ -120,6 +120,43 @@ TEST_F(UtilFiles, MaximumBytesCountAfterTheMark) {
     }
 }
 
+// One string read again and again, as the counter reads every file: a text
+// never shows what a longer one before it left in the storage, whether the
+// read buffer or the string's own storage was reused or replaced.
+TEST_F(UtilFiles, ReadingIntoAReusedStringGivesEachFileAlone) {
+    std::string large;
+    std::u16string largeText;
+    while (large.size() < (size_t(3) << 19)) { // 1.5 MiB, UTF-8
+        large += "line of text \xC3\xA9\n";
+        largeText += u"line of text \u00e9\n";
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int codePage;
+        std::u16string text;
+    } cases[] = {
+        {"larger than any kept buffer", "\xEF\xBB\xBF" + large, kCodePageAnsi, largeText},
+        {"short after long", "short", kCodePageAnsi, u"short"},
+        {"empty after short", "", kCodePageAnsi, u""},
+        {"ANSI", "caf\xE9 cr\xE8me", kCodePageAnsi, u"caf\u00e9 cr\u00e8me"},
+        {"long again", "\xEF\xBB\xBF" + large, kCodePageAnsi, largeText},
+        {"zero byte in a reused storage", std::string("ab\0cdefgh", 9), kCodePageUtf8, u"ab"},
+        {"UTF-16 after 8-bit", "\xFF\xFE" + Utf16Bytes(u"wide"), kCodePageAnsi, u"wide"},
+    };
+    for (int minCapacity : {0, 64, 1 << 18}) {
+        Str out(kCodePageUtf16, minCapacity);
+        for (const Case& c : cases) {
+            ASSERT_TRUE(tmp.Write(u"f.txt", c.bytes));
+            EXPECT_GE(Util::ReadTextFile(out, At(u"f.txt"), c.codePage, 0), 0) << c.what;
+            EXPECT_FALSE(out.IsNull()) << c.what;
+            ASSERT_EQ(out.GetLength(), int(c.text.size())) << c.what << " " << minCapacity;
+            EXPECT_EQ(out.GetWide()[out.GetLength()], 0) << c.what;
+            EXPECT_TRUE(std::u16string(out.GetWide(), size_t(out.GetLength())) == c.text) << c.what;
+        }
+    }
+}
+
 TEST_F(UtilFiles, FailuresLeaveTheOutputEmptyAndSayWhy) {
     ASSERT_TRUE(tmp.Write(u"a.c", "text"));
     ASSERT_TRUE(tmp.MakeFolder(u"sub"));
@@ -222,6 +259,31 @@ TEST_F(UtilFiles, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
     ASSERT_TRUE(tmp.MakeFolder(u"dir.ini"));
     EXPECT_FALSE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(u"dir.ini")));
     EXPECT_FALSE(tmp.Exists(u"dir.ini.tmp"));
+
+    // A file that merely bears the target's name and ".tmp" belongs to
+    // someone else: it is neither overwritten nor used, and no temporary
+    // file is left beside the target.
+    ASSERT_TRUE(tmp.Write(u"s.ini.tmp", "someone else's"));
+    ASSERT_TRUE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"newer"), At(u"s.ini")));
+    EXPECT_EQ(tmp.Read(u"s.ini"), "\xEF\xBB\xBFnewer");
+    EXPECT_EQ(tmp.Read(u"s.ini.tmp"), "someone else's");
+    List<Str> names;
+    EXPECT_EQ(Util::ListFiles(names, At(u"*.*"), true), 2);
+    EXPECT_EQ(Items(names), (std::vector<std::string>{"s.ini", "s.ini.tmp"}));
+
+    // When the new text cannot be written beside the target (here: its name
+    // leaves no room for a temporary name), the old file stays as it was.
+#ifdef KQ_NARROW_BUILD
+    size_t length = std::min<size_t>(250, 259 - tmp.Path().size()); // the narrow build's paths stay below 260
+#else
+    size_t length = 250; // a name may hold 255 characters
+#endif
+    std::u16string longName = std::u16string(length - 4, u'n') + u".ini";
+    ASSERT_TRUE(tmp.Write(longName, "old"));
+    EXPECT_FALSE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(longName)));
+    EXPECT_EQ(tmp.Read(longName), "old");
+    names.Clear();
+    EXPECT_EQ(Util::ListFiles(names, At(u"*.*"), true), 3);
 }
 
 // ---------------------------------------------------------------- files and folders

@@ -191,3 +191,103 @@ TEST(Form, ClientFillsTheFormAndAMinimisedFormKeepsItsLayout) {
     EXPECT_EQ(after.bottom, fc.bottom);
     DropQuit();
 }
+
+TEST(Form, ActivationIsTrackedAsTheThreadsActiveForm) {
+    DropQuit();
+    struct Log : Object {
+        int activated = 0, deactivated = 0;
+        void A(Object*, FormEventArgs*) { ++activated; }
+        void D(Object*, FormEventArgs*) { ++deactivated; }
+    } log;
+    Form a, b;
+    a.SetBoundsAndLayout(10, 10, 200, 150);
+    b.SetBoundsAndLayout(250, 10, 200, 150);
+    a.Activated.Add(EventHandler(&log, &Log::A));
+    a.Deactivated.Add(EventHandler(&log, &Log::D));
+    a.CreateHandle();
+    b.CreateHandle();
+    a.SetVisible(true);
+    Pump();
+    SetActiveWindow(a.GetHandle());
+    Pump();
+    EXPECT_EQ(App::GetActiveFormWindow(), a.GetHandle());
+    EXPECT_TRUE(a.IsFocused());
+    int activations = log.activated;
+    EXPECT_GE(activations, 1);
+    b.SetVisible(true);
+    SetActiveWindow(b.GetHandle());
+    Pump();
+    EXPECT_EQ(App::GetActiveFormControl(), &b);
+    EXPECT_FALSE(a.IsFocused());
+    EXPECT_GE(log.deactivated, 1);
+    DropQuit();
+}
+
+TEST(Form, ClientSitsAboveAVisibleStatusBar) {
+    DropQuit();
+    Form form;
+    form.SetBoundsAndLayout(20, 20, 320, 240);
+    Control* bar = new Control();
+    bar->SetBoundsAndLayout(0, 0, 100, 20);
+    form.SetStatusBar(bar);
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    RECT fc;
+    GetClientRect(form.GetHandle(), &fc);
+    RECT sb = ClientRectIn(bar), cc = ClientRectIn(form.GetClient());
+    EXPECT_EQ(::GetParent(bar->GetHandle()), form.GetHandle());
+    EXPECT_FALSE(form.ContainsChild(bar));
+    EXPECT_EQ(sb.bottom, fc.bottom);
+    EXPECT_EQ(sb.bottom - sb.top, 20);
+    EXPECT_EQ(sb.right, fc.right);
+    EXPECT_EQ(cc.bottom, fc.bottom - 20);
+    bar->SetVisible(false);
+    form.SetBounds(20, 20, 330, 250, kBoundsAll);
+    GetClientRect(form.GetHandle(), &fc);
+    cc = ClientRectIn(form.GetClient());
+    EXPECT_EQ(cc.bottom, fc.bottom);  // a hidden status bar takes no room
+    DropQuit();
+}
+
+TEST(Form, WindowOptionsApplyBeforeAndAfterCreation) {
+    DropQuit();
+    Form before;
+    before.SetMaximizeBox(false);
+    before.SetMinimizeBox(false);
+    before.SetTopMost(true);
+    before.CreateHandle();
+    LONG_PTR style = GetWindowLongPtr(before.GetHandle(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(GetWindowLongPtr(before.GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    Form after;
+    after.CreateHandle();
+    EXPECT_TRUE(GetWindowLongPtr(after.GetHandle(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    after.SetMaximizeBox(false);
+    EXPECT_FALSE(GetWindowLongPtr(after.GetHandle(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    after.SetMaximizeBox(true);
+    EXPECT_TRUE(GetWindowLongPtr(after.GetHandle(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    DropQuit();
+}
+
+TEST(Form, CentresOverItsParentFormOrTheScreen) {
+    DropQuit();
+    Form parent;
+    parent.SetBoundsAndLayout(100, 100, 400, 300);
+    parent.CreateHandle();
+    parent.SetVisible(true);
+    Form* child = new Form();
+    child->SetBoundsAndLayout(0, 0, 200, 100);
+    parent.AddOwned(child);
+    child->Centre();
+    RECT r = child->GetBounds();
+    EXPECT_EQ(r.left, 200);
+    EXPECT_EQ(r.top, 200);
+    parent.SetVisible(false);
+    child->Centre();
+    r = child->GetBounds();
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 200) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 100) / 2);
+    DropQuit();
+}

@@ -122,3 +122,22 @@ TEST_F(PropertyTest, ControlAddedAfterCreationGetsItsWindowAtOnce) {
     EXPECT_EQ(::GetParent(late->GetHandle()), form.GetClient()->GetHandle());
     EXPECT_TRUE(GetWindowStr(late->GetHandle()).Equals(u"Late"));
 }
+
+TEST_F(PropertyTest, AutoSizedControlFollowsItsText) {
+    Control* label = new Control();
+    label->SetWindowClass(u"Static");
+    label->SetStyle(WS_CHILD | WS_VISIBLE);
+    label->SetBehaviour(kBehaveAutoSize);
+    label->SetText(u"A");
+    form.AddChild(label);
+    form.CreateHandle();
+    RECT small = ClientRectIn(label);
+    label->SetText(u"A much longer text than before");
+    RECT large = ClientRectIn(label);
+    EXPECT_GT(large.right - large.left, small.right - small.left + 50);
+    SizeI preferred = label->GetPreferredSize(-1);
+    EXPECT_EQ(preferred.cx, large.right - large.left);
+    label->SetText(u"A");
+    RECT again = ClientRectIn(label);
+    EXPECT_EQ(again.right - again.left, small.right - small.left);
+}

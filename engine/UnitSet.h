@@ -1,0 +1,74 @@
+#ifndef KQ_ENGINE_UNITSET_H
+#define KQ_ENGINE_UNITSET_H
+
+#include "core/Types.h"
+
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kq {
+
+// A few UTF-16 units that a scan stops at (a line feed, a quote, the first
+// unit of a marker), optionally with every unit from 128 up. The scanners
+// spend most of their time between such units, so Find looks at eight units
+// at a time where the processor compares vectors.
+class UnitSet {
+public:
+    static const int kMaxUnits = 16;
+
+    UnitSet() : mCount(0), mNonAscii(false) {
+        for (int i = 0; i < 128; ++i) mAscii[i] = false;
+    }
+
+    // False (and the set unchanged) when it is full; a unit from 128 up
+    // makes every such unit a member.
+    bool Add(wchar unit) {
+        if (unit >= 128) {
+            mNonAscii = true;
+            return true;
+        }
+        if (mAscii[unit]) return true;
+        if (mCount == kMaxUnits) return false;
+        mAscii[unit] = true;
+#if defined(__SSE2__)
+        mVectors[mCount] = _mm_set1_epi16(static_cast<short>(unit));
+#endif
+        ++mCount;
+        return true;
+    }
+
+    bool Contains(wchar unit) const { return unit < 128 ? mAscii[unit] : mNonAscii; }
+
+    // The first position in [p, n) whose unit is a member, or n.
+    int Find(const wchar* s, int p, int n) const {
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; p + 8 <= n; p += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+            __m128i hit = zero;
+            for (int i = 0; i < mCount; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, mVectors[i]));
+            int mask = _mm_movemask_epi8(hit);
+            if (mNonAscii) mask |= ~_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, high), zero)) & 0xFFFF;
+            if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+        }
+#endif
+        for (; p < n; ++p)
+            if (Contains(s[p])) return p;
+        return n;
+    }
+
+private:
+    int mCount;
+    bool mNonAscii;
+    bool mAscii[128];
+#if defined(__SSE2__)
+    __m128i mVectors[kMaxUnits];
+#endif
+};
+
+} // namespace kq
+
+#endif
