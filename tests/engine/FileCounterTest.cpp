@@ -112,6 +112,10 @@ TEST(CountFile, FirstCheckedTypeWhoseExtensionEndsThePathClaimsIt) {
     noDot.mChecked = true;
     f.list.Add(&noDot);
     f.rules.Type(u".bat")->mChecked = false;
+    FileTypeDef laterBat;  // an unchecked type does not hide a later checked one
+    laterBat.mExt = u".BAT";
+    laterBat.mChecked = true;
+    f.list.Add(&laterBat);
 
     struct Claim {
         const char16_t* path;
@@ -119,7 +123,7 @@ TEST(CountFile, FirstCheckedTypeWhoseExtensionEndsThePathClaimsIt) {
     } claims[] = {
         {u"C:\\site\\page.html", html}, {u"C:\\site\\page.HTM", htm}, {u"C:\\src\\MAIN.CPP", cpp},
         {u"C:\\src\\a.hpp", nullptr},   {u"C:\\src\\a.h", h},         {u"C:\\src\\makefile", &noDot},
-        {u"C:\\run.bat", nullptr},      {u"C:\\src.cpp\\readme", nullptr},
+        {u"C:\\run.bat", &laterBat},    {u"C:\\src.cpp\\readme", nullptr},
     };
     for (const Claim& c : claims)
         EXPECT_EQ(f.counter.FindFileType(Str(c.path)), c.type) << ToU16(Str(c.path)).size();
@@ -300,6 +304,28 @@ TEST(CountFile, StyleSlotNotCountedIntoItsLanguageCountsIntoThePage) {
 } // namespace
 
 namespace {
+
+// The default types use three slots; the last two are cut and counted the
+// same way, after the first three.
+TEST(CountFile, FourthAndFifthSlotsAreCutAfterTheFirstThree) {
+    Fixture f;
+    FileTypeDef* htm = f.rules.Type(u".htm");
+    htm->SetSlot(3, Str(u"<?"), Str(u"?>"), Str(u"php(php code)"), true);
+    htm->SetSlot(4, Str(u"[["), Str(u"]]"), Str(u"sql (pl/sql)"), false);
+    htm->mInnerLangs[3] = f.rules.Lang(u"PHP(PHP Code)");
+    htm->mInnerLangs[4] = f.rules.Lang(u"SQL (PL/SQL)");
+    f.Add(u"a.htm",
+          u"<p>\n"
+          u"<?\n// php\n?>\n"
+          u"[[\n-- sql\nselect 1 ]]\n"
+          u"<script>'[[' // js</script>\n");
+    EXPECT_EQ(f.Count(u"a.htm"), Counts(0, 8, 6, 0, 2));
+    EXPECT_EQ(f.rules.Lang(u"PHP(PHP Code)")->mCounts, Counts(0, 0, 2, 0, 1));
+    // Under the SQL rules, into the page's language.
+    EXPECT_EQ(f.rules.Lang(u"HTML")->mCounts, Counts(1, 0, 3, 0, 1));
+    EXPECT_FALSE(f.rules.Lang(u"SQL (PL/SQL)")->mUsed);
+    EXPECT_EQ(f.rules.Lang(u"JavaScript")->mCounts, Counts(0, 0, 1, 0, 0));
+}
 
 TEST(CountFile, SlotNeedsBothMarkersToBeCut) {
     Fixture f;

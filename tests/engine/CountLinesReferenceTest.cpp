@@ -1,0 +1,212 @@
+// The classifier and the inner-language cut are tuned for speed (character
+// classes, runs skipped in one loop, first units looked for directly). Here
+// they are held against plain, slow forms of the same rules over many
+// generated texts, so that a faster loop that changes a single count is caught.
+
+#include "engine/CountLines.h"
+#include "engine/FileCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using kq::LanguageDef;
+using kq::LineCounts;
+using kq::Str;
+
+namespace {
+
+using U16 = std::u16string;
+
+char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+bool EqualAt(const U16& s, size_t p, const U16& m) {
+    if (m.empty() || s.size() - p < m.size()) return false;
+    for (size_t i = 0; i < m.size(); ++i)
+        if (Fold(s[p + i]) != Fold(m[i])) return false;
+    return true;
+}
+
+struct Rules {
+    U16 starts[4], ends[4];
+    bool dq, sq, vb;
+};
+
+// The rules as a reader would apply them by hand, one character at a time.
+LineCounts Reference(const U16& s, const Rules& r) {
+    enum { kNone, kComment, kCode } state = kNone;
+    LineCounts c;
+    auto countLine = [&](int st) { (st == kCode ? c.mCode : st == kComment ? c.mComment : c.mBlank)++; };
+    size_t p = 0, n = s.size();
+    while (p < n) {
+        char16_t ch = s[p];
+        if (ch == u' ' || ch == u'\t') { ++p; continue; }
+        if (ch == u'\n') { countLine(state); state = kNone; ++p; continue; }
+        if ((r.dq && ch == u'"') || (r.sq && ch == u'\'')) {
+            state = kCode;
+            size_t q = p + 1;
+            while (q < n && s[q] != u'\n') {
+                bool closes = s[q] == ch && (ch == u'\'' || s[q - 1] != u'\\');
+                ++q;
+                if (closes) break;
+            }
+            p = q;
+            continue;
+        }
+        if (r.vb && ch == u'@' && p + 1 < n && s[p + 1] == u'"') {
+            state = kCode;
+            size_t q = p + 2;
+            while (q < n) {
+                char16_t d = s[q++];
+                if (d == u'"') break;
+                if (d == u'\n') ++c.mCode;
+            }
+            p = q;
+            continue;
+        }
+        int k = 0;
+        while (k < 4 && !EqualAt(s, p, r.starts[k])) ++k;
+        if (k == 4) { state = kCode; ++p; continue; }
+        bool hasContent = state != kNone;
+        if (state == kNone) state = kComment;
+        size_t q = p + r.starts[k].size() - 1;
+        bool ended = false;
+        while (q < n && !ended) {
+            char16_t d = s[q];
+            if (d == u' ' || d == u'\t') {
+                ++q;
+            } else if (d == u'\n') {
+                if (r.ends[k].empty()) { ended = true; break; }
+                countLine(hasContent ? state : kNone);
+                state = kComment;
+                hasContent = false;
+                ++q;
+            } else if (EqualAt(s, q, r.ends[k])) {
+                q += r.ends[k].size();
+                ended = true;
+            } else {
+                hasContent = true;
+                ++q;
+            }
+        }
+        if (!ended) break;
+        p = q;
+    }
+    return c;
+}
+
+// The cut as its steps read, on a copy of the text.
+bool ReferenceCut(U16& text, U16& piece, const U16& start, const U16& end) {
+    if (start.empty() || end.empty()) return false;
+    auto find = [](const U16& s, const U16& m, size_t from) -> size_t {
+        for (size_t p = from; p + m.size() <= s.size(); ++p)
+            if (EqualAt(s, p, m)) return p;
+        return U16::npos;
+    };
+    for (size_t a = find(text, start, 0); a != U16::npos; a = find(text, start, a)) {
+        size_t b = find(text, end, a + start.size());
+        if (b == U16::npos) break;
+        size_t e = b + end.size();
+        if (e < text.size() && text[e] == u'\n') ++e;
+        piece += text.substr(a, e - a);
+        text.erase(a, e - a);
+    }
+    return !piece.empty();
+}
+
+// A small deterministic generator, the same on every platform.
+struct Gen {
+    uint32_t x;
+    explicit Gen(uint32_t seed) : x(seed) {}
+    uint32_t Next(uint32_t bound) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % bound;
+    }
+};
+
+// Texts made of the pieces that matter to the rules, long enough to cross
+// any block a fast scan works in.
+U16 MakeText(Gen& g, const char16_t* const* pieces, int count) {
+    U16 s;
+    int n = static_cast<int>(g.Next(60));
+    for (int i = 0; i < n; ++i) s += pieces[g.Next(count)];
+    return s;
+}
+
+const char16_t* const kPieces[] = {
+    u"/", u"*", u"/*", u"*/", u"//", u" ", u"\t", u"\n", u"\n", u"\"", u"'", u"@", u"@\"", u"\\",
+    u"x", u"code;", u"abcdefghijklmnopqrstuvwxyz0123456789", u"REM", u"rem", u"<!--", u"-->", u"-",
+    u"{", u"}", u"(*", u"*)", u"#", u"=", u"[", u"]", u"\u00e4", u"\u00c4", u"\u00a7", u"\u65e5",
+    u"<%", u"%>", u"<script", u"</SCRIPT>", u"<", u">", u"%", u"  \t  ",
+};
+const int kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
+
+const Rules kRuleSets[] = {
+    {{u"//", u"/*"}, {u"", u"*/"}, true, false, false},             // C/C++
+    {{u"//", u"/*"}, {u"", u"*/"}, true, false, true},              // Visual C#
+    {{u"//", u"/*"}, {u"", u"*/"}, true, true, false},              // JavaScript
+    {{u"'", u"rem"}, {u"", u""}, true, false, false},               // Visual Basic
+    {{u"<!--"}, {u"-->"}, false, false, false},                     // HTML
+    {{u"//", u"{", u"(*"}, {u"", u"}", u"*)"}, true, false, false}, // Delphi
+    {{u"--", u"/*"}, {u"", u"*/"}, false, true, false},             // SQL
+    {{u"#", u"="}, {u"", u""}, true, false, false},                 // Ruby
+    {{u"//", u"<%--", u"/*"}, {u"", u"--%>", u"*/"}, true, false, false},
+    {{u"", u"@rem", u"\u00e4", u"<"}, {u"", u"", u"\u00a7", u">"}, false, false, true},
+    {{u"/*", u"/", u"*"}, {u"*/", u"", u"*"}, false, false, false},
+};
+
+TEST(CountLinesReference, AgreesWithTheRulesReadLiterally) {
+    int compared = 0;
+    for (const Rules& r : kRuleSets) {
+        LanguageDef lang;
+        for (int k = 0; k < 4; ++k) lang.SetMarkers(k, Str(r.starts[k].c_str()), Str(r.ends[k].c_str()));
+        lang.mDoubleQuoteValid = r.dq;
+        lang.mSingleQuoteValid = r.sq;
+        lang.mVerbatimValid = r.vb;
+        Gen g(12345u + static_cast<uint32_t>(compared));
+        for (int i = 0; i < 1500; ++i) {
+            U16 text = MakeText(g, kPieces, kPieceCount);
+            LineCounts expected = Reference(text, r);
+            LineCounts got;
+            LanguageDef target;
+            kq::CountLines(text.data(), static_cast<int>(text.size()), lang, target, got);
+            if (got != expected) {
+                std::string shown;
+                for (char16_t c : text) shown += c == u'\n' ? '|' : (c < 128 ? static_cast<char>(c) : '?');
+                ADD_FAILURE() << "rules " << (&r - kRuleSets) << ", text \"" << shown << "\": code "
+                              << got.mCode << "/" << expected.mCode << ", blank " << got.mBlank << "/"
+                              << expected.mBlank << ", comment " << got.mComment << "/"
+                              << expected.mComment << " (counted/expected)";
+                return;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 1500 * static_cast<int>(sizeof(kRuleSets) / sizeof(kRuleSets[0])));
+}
+
+TEST(CutInnerLanguageReference, AgreesWithTheStepsReadLiterally) {
+    const char16_t* const markers[][2] = {
+        {u"<%", u"%>"}, {u"<script", u"</script>"}, {u"<", u">"}, {u"%", u"%"}, {u"<%", u"<%"}, {u"%>", u"<"},
+    };
+    Gen g(777u);
+    for (auto& m : markers) {
+        for (int i = 0; i < 1500; ++i) {
+            U16 in = MakeText(g, kPieces, kPieceCount);
+            U16 rest = in, piece;
+            bool expected = ReferenceCut(rest, piece, m[0], m[1]);
+            Str text(kq::kCodePageUtf16, in.c_str());
+            Str got(kq::kCodePageUtf16, u"");
+            bool result = kq::CutInnerLanguage(text, got, Str(m[0]), Str(m[1]));
+            U16 gotPiece = got.GetLength() > 0 ? U16(got.GetWide(), got.GetLength()) : U16();
+            U16 gotRest = text.GetLength() > 0 ? U16(text.GetWide(), text.GetLength()) : U16();
+            if (result != expected || gotPiece != piece || gotRest != rest) {
+                ADD_FAILURE() << "markers " << (&m - markers) << ", case " << i;
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
