@@ -18,10 +18,10 @@ const char kHtmlStart[] =
 const char kHtmlEnd[] = "</table></body></html>\r\n";
 
 // The units of a row's cells: its lines, each "\r\n" ending one cell; the
-// final "\r\n" ends the last cell, not a new one.
+// final "\r\n" ends the last cell, not a new one. Text that cannot be
+// decoded gives no units.
 struct Cells {
-    explicit Cells(const Str& row) : text(row) {
-        text.ConvertTo(kCodePageUtf16);
+    explicit Cells(const Str& row) : text(kCodePageUtf16, row) {
         units = text.GetLength() > 0 ? text.GetWide() : u"";
         count = text.GetLength();
         if (count >= 2 && units[count - 2] == u'\r' && units[count - 1] == u'\n') count -= 2;
@@ -214,8 +214,7 @@ void ReportWriter::WriteRow(const Str& row) {
 }
 
 void ReportWriter::WriteSectionHead(const Str& caption) {
-    Str c(caption);
-    c.ConvertTo(kCodePageUtf16);
+    const Str c(kCodePageUtf16, caption);
     const wchar* units = c.GetLength() > 0 ? c.GetWide() : u"";
     if (mHtml) {
         Text head = u"</table>\r\n<br>\r\n";

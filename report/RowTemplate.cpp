@@ -36,11 +36,11 @@ Text FromAscii(const char* s) {
     return t;
 }
 
+// Text that cannot be decoded gives nothing.
 Text FromStr(const Str& s) {
     if (s.IsNull() || s.GetLength() == 0) return Text();
-    Str wide(s);
-    wide.ConvertTo(kCodePageUtf16);
-    return Text(wide.GetWide(), wide.GetLength());
+    const Str wide(kCodePageUtf16, s);
+    return Text(wide.GetLength() > 0 ? wide.GetWide() : u"", static_cast<size_t>(wide.GetLength()));
 }
 
 Str ToStr(const Text& t) {
@@ -164,8 +164,7 @@ RowTemplate::RowTemplate()
       mHasExtName(false), mHasFileSize(false), mHasFileDate(false), mLookup(&LookUpFileStamp) {}
 
 void RowTemplate::PrepareRowTemplate(const TemplateDef& tmpl) {
-    mBody = tmpl.mBody;
-    mBody.ConvertTo(kCodePageUtf16);
+    mBody = Str(kCodePageUtf16, tmpl.mBody);
     mHasFullPath = Contains(mBody, kFullPath);
     mHasPathName = Contains(mBody, kPathName);
     mHasFileName = Contains(mBody, kFileName);

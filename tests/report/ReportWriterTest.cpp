@@ -128,6 +128,21 @@ TEST_F(ReportWriterTest, MarkupAndQuotesInCellsAndCaptions) {
     }
 }
 
+// Text in a code page the system cannot read is left out, never read past
+// its end as if it had been decoded.
+TEST_F(ReportWriterTest, TextOfAnUnreadableCodePageGivesEmptyCells) {
+    ReportWriter w;
+    ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
+    const Str unreadable("a,b\r\nsome longer text\r\n", 12345);
+    ASSERT_EQ(unreadable.GetCodePage(), 12345);
+    w.WriteRow(unreadable);
+    w.WriteSectionHead(unreadable);
+    ASSERT_TRUE(w.CloseReports());
+    EXPECT_EQ(ReadBytes(html), std::string("<tr><td></td></tr>\r\n</table>\r\n<br>\r\n<br>\r\n<table border=1>\r\n") +
+                                   kHtmlTail);
+    EXPECT_EQ(ReadBytes(csv), "\"\",\r\n\r\n,\r\n");
+}
+
 TEST_F(ReportWriterTest, OnlyTheChosenReportIsCreated) {
     {
         ReportWriter w;

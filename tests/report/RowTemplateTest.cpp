@@ -225,6 +225,16 @@ TEST_F(FileRowTest, NonAsciiNamesSurvive) {
               "Sprache \xC3\xA4\xC3\xB6 Gr\xC3\xB6\xC3\x9F" "e.cpp");
 }
 
+TEST_F(FileRowTest, TextOfAnUnreadableCodePageIsLeftOut) {
+    lang.mName = Str("some language name", 12345);
+    EXPECT_EQ(Row(u"<[LANG_NAME]>", u"c:\\a.cpp", Counts(1, 0, 0, 0, 0)), "<>");
+    rows.PrepareRowTemplate(TemplateDef(Str(u"t"), Str(u"T\r\n"), Str("[FILE_SIZE] and more", 12345)));
+    EXPECT_FALSE(rows.UsesFileSize());
+    gLookups = 0;
+    EXPECT_EQ(U8(rows.ExpandFileRow(Str(u"c:\\a.cpp"), Counts(1, 0, 0, 0, 0), type)), "");
+    EXPECT_EQ(gLookups, 0);
+}
+
 long long MinuteKey(int y, int mo, int d, int h, int mi) {
     return ((((y * 13LL + mo) * 32 + d) * 24 + h) * 60) + mi;
 }
