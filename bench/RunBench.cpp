@@ -7,6 +7,9 @@
 // (default 40) in several languages is generated under the build folder.
 #include "bench/Bench.h"
 
+#include "core/Str.h"
+#include "settings/Util.h"
+
 #ifdef _WIN32
 
 #include <cstdio>
@@ -229,6 +232,27 @@ long long LinesOf(const std::string& wcOutput) {
     return sum;
 }
 
+// The counter's own way of reading each file (as wide text, by byte-order
+// mark or the ANSI code page), in this process: what counting adds is the
+// rest of the counter's time.
+Measure ReadAll(const std::vector<std::string>& files, int rounds) {
+    Measure best;
+    for (int r = 0; r < rounds; ++r) {
+        const double t0 = bench::Now();
+        for (const std::string& f : files) {
+            kq::Str path(kq::kCodePageUtf16, 0);
+            path.Assign(f.c_str(), kq::kCodePageUtf8);
+            kq::Str text(kq::kCodePageUtf16, 0);
+            kq::Util::ReadTextFile(text, path);
+        }
+        const double t = bench::Now() - t0;
+        if (r == 0 || t < best.seconds) best.seconds = t;
+    }
+    best.peakKiB = bench::PeakMemoryKiB();
+    best.status = 0;
+    return best;
+}
+
 void Row(const char* name, const Measure& m, size_t files, long long bytes, long long lines, const Measure& cat) {
     const double mb = bytes / 1e6;
     std::printf("%-16s %8.3f s %10.0f files/s %8.1f MB/s %12.0f lines/s %8.1f MiB peak   x%.2f of cat's speed\n",
@@ -290,6 +314,7 @@ KQ_BENCH(run, "qvTarvikC throughput and memory on a large tree, next to cat and 
     Measure mCat = Best(cat, rounds);
     Measure mWc = Best(wc, rounds, (scratch + "wc").c_str());
     Measure mKq = Best(kq, rounds, (scratch + "out").c_str());
+    Measure mRead = ReadAll(list, rounds);
     const long long lines = LinesOf(scratch + "wc");
     if (mKq.status != 0) std::fprintf(stderr, "run: qvTarvikC ended with %d\n", mKq.status);
 
@@ -298,7 +323,9 @@ KQ_BENCH(run, "qvTarvikC throughput and memory on a large tree, next to cat and 
     Row("cat", mCat, list.size(), bytes, lines, mCat);
     Row("wc -l", mWc, list.size(), bytes, lines, mCat);
     Row("qvTarvikC", mKq, list.size(), bytes, lines, mCat);
-    std::printf("qvTarvikC peak memory: %.1f x the largest file\n", mKq.peakKiB * 1024.0 / std::max(1LL, largest));
+    Row("  its reading", mRead, list.size(), bytes, lines, mCat);
+    std::printf("qvTarvikC peak memory: %.1f x the largest file; reading is %.0f%% of its time\n",
+                mKq.peakKiB * 1024.0 / std::max(1LL, largest), 100.0 * mRead.seconds / mKq.seconds);
     if (generated && !keep) {
         std::string rm = "rm -rf '" + folder + "'";
         if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "run: could not remove %s\n", folder.c_str());
