@@ -6,7 +6,11 @@
 #include "settings/Util.h"
 #include "shell/Log.h"
 
+#include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kq {
 
@@ -24,10 +28,36 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     const wchar first = FoldAscii(m[0]);
     const wchar firstUpper = (first >= u'a' && first <= u'z') ? static_cast<wchar>(first - 32) : first;
     const int last = n - mLen;
-    UnitSet firsts;
-    firsts.Add(first);
-    firsts.Add(firstUpper);
-    for (int p = from; (p = firsts.Find(s, p, last + 1)) <= last; ++p) {
+    int p = from;
+#if defined(__SSE2__)
+    // The first unit alone ("<") is common in a page: look for the first two
+    // together, eight positions at a time.
+    if (mLen >= 2) {
+        const wchar second = FoldAscii(m[1]);
+        const wchar secondUpper = (second >= u'a' && second <= u'z') ? static_cast<wchar>(second - 32) : second;
+        const __m128i f0 = _mm_set1_epi16(static_cast<short>(first));
+        const __m128i u0 = _mm_set1_epi16(static_cast<short>(firstUpper));
+        const __m128i f1 = _mm_set1_epi16(static_cast<short>(second));
+        const __m128i u1 = _mm_set1_epi16(static_cast<short>(secondUpper));
+        // positions p..p+7 are candidates; the units up to p+8 exist
+        for (; p + 8 <= last + 1; p += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
+            const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi16(x, f0), _mm_cmpeq_epi16(x, u0)),
+                                              _mm_or_si128(_mm_cmpeq_epi16(y, f1), _mm_cmpeq_epi16(y, u1)));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            while (mask != 0) {
+                const int q = p + __builtin_ctz(mask) / 2;
+                int i = 2;
+                while (i < mLen && FoldAscii(s[q + i]) == FoldAscii(m[i])) ++i;
+                if (i == mLen) return q;
+                mask &= mask - 1;
+                mask &= mask - 1;  // both bytes of the unit
+            }
+        }
+    }
+#endif
+    for (; p <= last; ++p) {
         if (s[p] != first && s[p] != firstUpper) continue;
         int i = 1;
         while (i < mLen && FoldAscii(s[p + i]) == FoldAscii(m[i])) ++i;
@@ -90,14 +120,18 @@ void NormalizeLineBreaks(Str& text) {
     stops.Add(u'\r');
     stops.Add(0);
     int w = stops.Find(s, 0, n);
-    for (int r = w; r < n; ++r) {
-        wchar c = s[r];
-        if (c == 0) break;
-        if (c == u'\r') {
-            c = u'\n';
-            if (r + 1 < n && s[r + 1] == u'\n') ++r;
+    // From there on, the runs between carriage returns move down in one go.
+    for (int r = w; r < n;) {
+        if (s[r] == 0) break;
+        // s[r] is a carriage return
+        s[w++] = u'\n';
+        r += (r + 1 < n && s[r + 1] == u'\n') ? 2 : 1;
+        int next = stops.Find(s, r, n);
+        if (next > r) {
+            std::memmove(s + w, s + r, static_cast<size_t>(next - r) * sizeof(wchar));
+            w += next - r;
         }
-        s[w++] = c;
+        r = next;
     }
     if (w > 0 && s[w - 1] != u'\n') {
         if (w < n) {
@@ -132,13 +166,22 @@ bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
     // text: one pass moves the sections to piece and closes the gaps.
     int w = 0;  // write position of what stays in text
     int r = 0;  // read position
+    UnitSet zero;
+    zero.Add(0);
     for (int a = FindFolded(s, n, 0, m1, l1); a >= 0;) {
         int b = FindFolded(s, n, a + l1, m2, l2);
         if (b < 0) break;
         int e = b + l2;
         if (e < n && s[e] == u'\n') ++e;
         if (r == 0 && !piece.IsWide()) piece.ConvertTo(kCodePageUtf16);
-        piece.Append(s + a, e - a);
+        // as Append(s + a, e - a), which ends at a zero unit, without
+        // looking at the units one by one
+        const int len = zero.Find(s, a, e) - a;
+        if (len > 0) {
+            const int at = piece.GetLength();
+            piece.SetLength(at + len, true);
+            std::memcpy(piece.GetWide() + at, s + a, static_cast<size_t>(len) * sizeof(wchar));
+        }
         if (w != r)
             for (int i = r; i < a; ++i) s[w++] = s[i];
         else

@@ -18,9 +18,7 @@ class UnitSet {
 public:
     static const int kMaxUnits = 16;
 
-    UnitSet() : mCount(0), mNonAscii(false) {
-        for (int i = 0; i < 128; ++i) mAscii[i] = false;
-    }
+    UnitSet() : mCount(0), mNonAscii(false), mAscii{0, 0} {}
 
     // False (and the set unchanged) when it is full; a unit from 128 up
     // makes every such unit a member.
@@ -29,9 +27,9 @@ public:
             mNonAscii = true;
             return true;
         }
-        if (mAscii[unit]) return true;
+        if (Contains(unit)) return true;
         if (mCount == kMaxUnits) return false;
-        mAscii[unit] = true;
+        mAscii[unit >> 6] |= uint64_t(1) << (unit & 63);
 #if defined(__SSE2__)
         mVectors[mCount] = _mm_set1_epi16(static_cast<short>(unit));
 #endif
@@ -39,7 +37,7 @@ public:
         return true;
     }
 
-    bool Contains(wchar unit) const { return unit < 128 ? mAscii[unit] : mNonAscii; }
+    bool Contains(wchar unit) const { return unit < 128 ? (mAscii[unit >> 6] >> (unit & 63)) & 1 : mNonAscii; }
 
     // The first position in [p, n) whose unit is a member, or n.
     int Find(const wchar* s, int p, int n) const {
@@ -63,7 +61,7 @@ public:
 private:
     int mCount;
     bool mNonAscii;
-    bool mAscii[128];
+    uint64_t mAscii[2];  // bit c: unit c is a member
 #if defined(__SSE2__)
     __m128i mVectors[kMaxUnits];
 #endif
