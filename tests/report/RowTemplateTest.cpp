@@ -143,6 +143,8 @@ TEST_F(FileRowTest, PercentagesRoundToOneDecimal) {
         {7, 0, 7, "0.0% 100.0%"},
         {1000, 999, 1, "99.9% 0.1%"},
         {200000, 199999, 1, "100.0% 0.0%"},
+        // 1.25 and 3.75 are exact ties: the same on every build's runtime
+        {80, 3, 1, "3.8% 1.2%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Row(u"[CODE_PA] [COMT_PA]", u"c:\\a.cpp",
