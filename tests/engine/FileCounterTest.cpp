@@ -376,3 +376,43 @@ TEST(CountFile, FailingFilesAreLoggedAtWarnWithTheirPath) {
 }
 
 } // namespace
+
+namespace {
+
+// The counter and the reader keep their storage from file to file: what one
+// file leaves there must never show in the next, shorter, empty or failing one.
+TEST(CountFile, EachFileCountsAloneWhateverCameBefore) {
+    kq::test::TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+    std::string big;
+    for (int i = 0; i < 30000; ++i) big += "int a; // some words to make it long\r\n/* c */\r\n";
+    struct Disk {
+        const char16_t* name;
+        std::string bytes;
+        LineCounts counts;
+    } files[] = {
+        {u"big.c", big, Counts(0, 60000, 30000, 0, 30000)},
+        {u"short.c", "x;\n/* y", Counts(0, 2, 1, 0, 1)},
+        {u"zero.c", std::string("a;\n\0b;\n", 7), Counts(0, 1, 1, 0, 0)},
+        {u"empty.c", "", LineCounts()},
+        {u"utf16.c", "\xFF\xFE" + kq::test::Utf16Bytes(u"// w\r\nz;"), Counts(0, 2, 1, 0, 1)},
+        {u"missing.c", "", LineCounts()},
+    };
+    for (const Disk& d : files)
+        if (Str(d.name) != Str(u"missing.c")) ASSERT_TRUE(tmp.Write(d.name, d.bytes));
+
+    kqtest::TestRuleSet rules;
+    kq::List<FileTypeDef*> list;
+    for (auto& t : rules.types) list.Add(t.get());
+    RecordingSink sink;
+    kq::FileCounter counter(&list, &sink);
+    const int order[] = {0, 1, 2, 0, 3, 4, 5, 1, 0, 2};
+    for (int i : order) {
+        counter.CountFile(tmp.At(files[i].name));
+        ASSERT_FALSE(sink.rows.empty());
+        EXPECT_EQ(sink.rows.back().counts, files[i].counts) << "file " << i;
+    }
+    EXPECT_EQ(sink.rows.size(), sizeof(order) / sizeof(order[0]));
+}
+
+} // namespace
