@@ -144,6 +144,28 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
     UnitSet::Cursor blockScans[kSlots] = {{blockStops[0], s, n}, {blockStops[1], s, n}, {blockStops[2], s, n},
                                           {blockStops[3], s, n}};
 
+    // The end of a double-quoted string opened at p: after its closing quote,
+    // or at the line feed or the end of the text.
+    auto doubleQuoted = [&](int p) {
+        int q = p + 1;
+        // Only the one unit before a quote decides whether it is escaped.
+        while ((q = doubleQuoteScan.Find(q)) < n && s[q] != u'\n') {
+            ++q;
+            if (s[q - 2] != u'\\') break;
+        }
+        return q;
+    };
+    auto singleQuoted = [&](int p) {
+        int q = singleQuoteScan.Find(p + 1);
+        return q < n && s[q] == u'\'' ? q + 1 : q;
+    };
+    // The first active slot whose start marker stands at p, or kSlots.
+    auto markerAt = [&](int p) {
+        int k = 0;
+        while (k < kSlots && !(starts[k].length > 0 && MatchAt(s, n, p, starts[k]))) ++k;
+        return k;
+    };
+
     int32_t code = 0, blank = 0, comment = 0;
     LineState state = kNone;
     int p = 0;
@@ -168,7 +190,31 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
                         ++p;
                     }
                 }
-                if (p >= n || s[p] != u'\n') break;
+                if (p >= n) break;
+                if (s[p] != u'\n') {
+                    // Strings, line comments and units that start no marker
+                    // after all leave a code line code: they are passed here
+                    // too. Anything else goes back to the main scan.
+                    const wchar d = s[p];
+                    const uint8_t stop = d < 128 ? cls[d] : static_cast<uint8_t>(kMarkerStart);
+                    if (stop == kDoubleQuote) {
+                        p = doubleQuoted(p);
+                        continue;
+                    }
+                    if (stop == kSingleQuote) {
+                        p = singleQuoted(p);
+                        continue;
+                    }
+                    if (stop != kMarkerStart) break;
+                    const int k = markerAt(p);
+                    if (k == kSlots) {
+                        ++p;
+                        continue;
+                    }
+                    if (ends[k].length > 0) break;
+                    p = lineScan.Find(p + starts[k].length - 1);
+                    continue;
+                }
                 ++code;
                 state = kNone;
                 p = UnitSet::SkipBlanks(s, p + 1, n);
@@ -189,24 +235,14 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             state = kNone;
             ++p;
             continue;
-        case kDoubleQuote: {
+        case kDoubleQuote:
             state = kCode;
-            int q = p + 1;
-            // Only the one unit before a quote decides whether it is escaped.
-            while ((q = doubleQuoteScan.Find(q)) < n && s[q] != u'\n') {
-                ++q;
-                if (s[q - 2] != u'\\') break;
-            }
-            p = q;
+            p = doubleQuoted(p);
             continue;
-        }
-        case kSingleQuote: {
+        case kSingleQuote:
             state = kCode;
-            int q = singleQuoteScan.Find(p + 1);
-            if (q < n && s[q] == u'\'') ++q;
-            p = q;
+            p = singleQuoted(p);
             continue;
-        }
         case kAt:
             if (p + 1 < n && s[p + 1] == u'"') {
                 state = kCode;
@@ -232,9 +268,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
         }
 
         // Comment markers, slots in order.
-        int k = 0;
-        for (; k < kSlots; ++k)
-            if (starts[k].length > 0 && MatchAt(s, n, p, starts[k])) break;
+        const int k = markerAt(p);
         if (k == kSlots) {
             state = kCode;
             ++p;

@@ -200,6 +200,7 @@ TEST(CountLines, StopsAreSeenAtEveryDistance) {
     const LineCase templates[] = {
         {"code, line comment", kC, u"~int a;~ // note~\n   // note~\n~", 1, 0, 1},
         {"block comment", kC, u"x;~ /* a~\nb~\n\t \n~*/\n/*~*/\n", 1, 1, 3},
+        {"marker's first unit alone", kC, u"x = a /~ b;~ // c\ny = a~/b /* c~\n~*/\n", 2, 0, 1},
         {"escaped quote in a string", kC, u"s = \"~\\\"~/*~\";~\nb\n", 2, 0, 0},
         {"single quotes", kCSingleOnly, u"c = '~/*~';~\nb~ /*~\n~*/\n", 2, 0, 1},
         {"verbatim string", kCVerbatim, u"s = @\"a~\n\nb~\";~ // c\n", 3, 0, 0},
