@@ -19,7 +19,7 @@ const int kMaxWidth = 102400001;
 
 enum LengthMod { kLenNone, kLenHH, kLenH, kLenL, kLenLL, kLenBig, kLenSize };
 
-struct Spec {
+struct ConvSpec {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = 0;
     int precision = -1;
@@ -31,14 +31,14 @@ struct Spec {
 class Source {
 public:
     virtual ~Source() {}
-    virtual FormatArg Next(const Spec& spec, bool wideOutput) = 0;
+    virtual FormatArg Next(const ConvSpec& cs, bool wideOutput) = 0;
     virtual int NextInt() = 0;
 };
 
 class ListSource : public Source {
 public:
     ListSource(const FormatArg* args, int count) : mArgs(args), mCount(count), mAt(0) {}
-    FormatArg Next(const Spec&, bool) override { return mAt < mCount ? mArgs[mAt++] : FormatArg(); }
+    FormatArg Next(const ConvSpec&, bool) override { return mAt < mCount ? mArgs[mAt++] : FormatArg(); }
     int NextInt() override {
         FormatArg a = mAt < mCount ? mArgs[mAt++] : FormatArg();
         if (a.mKind == FormatArg::kSigned) return static_cast<int>(a.mI);
@@ -57,17 +57,17 @@ public:
     explicit VaSource(va_list ap) { va_copy(mAp, ap); }
     ~VaSource() override { va_end(mAp); }
     int NextInt() override { return va_arg(mAp, int); }
-    FormatArg Next(const Spec& spec, bool wideOutput) override {
-        switch (spec.conv) {
+    FormatArg Next(const ConvSpec& cs, bool wideOutput) override {
+        switch (cs.conv) {
         case 'd': case 'i':
-            switch (spec.len) {
+            switch (cs.len) {
             case kLenLL: case kLenBig: return FormatArg(va_arg(mAp, long long));
             case kLenL: return FormatArg(va_arg(mAp, long));
             case kLenSize: return FormatArg(va_arg(mAp, intptr_t));
             default: return FormatArg(va_arg(mAp, int));
             }
         case 'u': case 'x': case 'X': case 'o':
-            switch (spec.len) {
+            switch (cs.len) {
             case kLenLL: case kLenBig: return FormatArg(va_arg(mAp, unsigned long long));
             case kLenL: return FormatArg(va_arg(mAp, unsigned long));
             case kLenSize: return FormatArg(va_arg(mAp, uintptr_t));
@@ -75,12 +75,12 @@ public:
             }
         case 'c': case 'C': return FormatArg(va_arg(mAp, int));
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
-            if (spec.len == kLenBig) return FormatArg(static_cast<double>(va_arg(mAp, long double)));
+            if (cs.len == kLenBig) return FormatArg(static_cast<double>(va_arg(mAp, long double)));
             return FormatArg(va_arg(mAp, double));
         case 's': case 'S': {
-            bool wide = (spec.conv == 's') == wideOutput;
-            if (spec.len == kLenH) wide = false;
-            if (spec.len == kLenL) wide = true;
+            bool wide = (cs.conv == 's') == wideOutput;
+            if (cs.len == kLenH) wide = false;
+            if (cs.len == kLenL) wide = true;
             if (wide) return FormatArg(va_arg(mAp, const wchar*));
             return FormatArg(va_arg(mAp, const char*));
         }
@@ -251,28 +251,28 @@ std::string ExpBody(const std::string& d, int point, int prec, bool alt, bool up
 }
 
 // %f, %e and %g of one number, sign and padding excluded.
-std::string FloatBody(double v, const Spec& spec) {
-    char c = spec.conv;
+std::string FloatBody(double v, const ConvSpec& cs) {
+    char c = cs.conv;
     bool upper = c == 'F' || c == 'E' || c == 'G';
     if (v != v) return upper ? "NAN" : "nan";
     if (v > 1.7976931348623157e308) return upper ? "INF" : "inf";
     std::string d;
     int point;
     ExactDecimal(v, d, point);
-    int prec = spec.precision < 0 ? 6 : spec.precision;
-    if (c == 'f' || c == 'F') return FixedBody(d, point, prec, spec.alt);
-    if (c == 'e' || c == 'E') return ExpBody(d, point, prec, spec.alt, upper, nullptr);
+    int prec = cs.precision < 0 ? 6 : cs.precision;
+    if (c == 'f' || c == 'F') return FixedBody(d, point, prec, cs.alt);
+    if (c == 'e' || c == 'E') return ExpBody(d, point, prec, cs.alt, upper, nullptr);
     // %g: the style follows the exponent after rounding to prec digits
     if (prec == 0) prec = 1;
     int x;
-    std::string e = ExpBody(d, point, prec - 1, spec.alt, upper, &x);
+    std::string e = ExpBody(d, point, prec - 1, cs.alt, upper, &x);
     std::string out;
     if (x < prec && x >= -4) {
-        out = FixedBody(d, point, prec - 1 - x, spec.alt);
+        out = FixedBody(d, point, prec - 1 - x, cs.alt);
     } else {
         out = e;
     }
-    if (!spec.alt) {
+    if (!cs.alt) {
         size_t dot = out.find('.');
         if (dot != std::string::npos) {
             size_t expAt = out.find_first_of("eE");
@@ -293,24 +293,24 @@ void Pad(std::basic_string<C>& out, int n, char c) {
 
 // Sign or prefix, zero padding and body, justified in the field.
 template <class C>
-void EmitNumber(std::basic_string<C>& out, const Spec& spec, const std::string& prefix, const std::string& body,
+void EmitNumber(std::basic_string<C>& out, const ConvSpec& cs, const std::string& prefix, const std::string& body,
                 bool allowZero) {
     int len = static_cast<int>(prefix.size() + body.size());
-    int fill = spec.width - len;
-    if (!spec.left && !(spec.zero && allowZero)) Pad(out, fill, ' ');
+    int fill = cs.width - len;
+    if (!cs.left && !(cs.zero && allowZero)) Pad(out, fill, ' ');
     for (char ch : prefix) out.push_back(static_cast<C>(ch));
-    if (!spec.left && spec.zero && allowZero) Pad(out, fill, '0');
+    if (!cs.left && cs.zero && allowZero) Pad(out, fill, '0');
     for (char ch : body) out.push_back(static_cast<C>(static_cast<unsigned char>(ch)));
-    if (spec.left) Pad(out, fill, ' ');
+    if (cs.left) Pad(out, fill, ' ');
 }
 
 template <class C>
-void EmitText(std::basic_string<C>& out, const Spec& spec, const C* text, int len) {
-    if (spec.precision >= 0 && len > spec.precision) len = spec.precision;
-    int fill = spec.width - len;
-    if (!spec.left) Pad(out, fill, ' ');
+void EmitText(std::basic_string<C>& out, const ConvSpec& cs, const C* text, int len) {
+    if (cs.precision >= 0 && len > cs.precision) len = cs.precision;
+    int fill = cs.width - len;
+    if (!cs.left) Pad(out, fill, ' ');
     out.append(text, static_cast<size_t>(len));
-    if (spec.left) Pad(out, fill, ' ');
+    if (cs.left) Pad(out, fill, ' ');
 }
 
 uint64_t Mask(uint64_t v, int bytes) {
@@ -324,10 +324,10 @@ int64_t SignExtend(uint64_t v, int bytes) {
     return static_cast<int64_t>(v << shift) >> shift;
 }
 
-int ArgBytes(const FormatArg& a, const Spec& spec) {
+int ArgBytes(const FormatArg& a, const ConvSpec& cs) {
     int b = a.mSize > 0 ? a.mSize : 4;
-    if (spec.len == kLenH && b > 2) b = 2;
-    if (spec.len == kLenHH && b > 1) b = 1;
+    if (cs.len == kLenH && b > 2) b = 2;
+    if (cs.len == kLenHH && b > 1) b = 1;
     return b;
 }
 
@@ -352,66 +352,66 @@ std::string Digits(uint64_t v, unsigned base, bool upper) {
 }
 
 template <class C>
-void EmitInteger(std::basic_string<C>& out, const Spec& spec, const FormatArg& a) {
-    int bytes = ArgBytes(a, spec);
+void EmitInteger(std::basic_string<C>& out, const ConvSpec& cs, const FormatArg& a) {
+    int bytes = ArgBytes(a, cs);
     uint64_t raw = RawBits(a);
     std::string prefix, body;
-    char c = spec.conv;
+    char c = cs.conv;
     if (c == 'd' || c == 'i') {
         int64_t v = a.mKind == FormatArg::kDouble ? static_cast<int64_t>(a.mD) : SignExtend(Mask(raw, bytes), bytes);
         uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
         body = Digits(mag, 10, false);
         if (v < 0) prefix = "-";
-        else if (spec.plus) prefix = "+";
-        else if (spec.space) prefix = " ";
+        else if (cs.plus) prefix = "+";
+        else if (cs.space) prefix = " ";
     } else {
         uint64_t v = Mask(raw, bytes);
         unsigned base = c == 'o' ? 8 : (c == 'u' ? 10 : 16);
         body = Digits(v, base, c == 'X');
-        if (spec.alt && v != 0 && base == 16) prefix = c == 'X' ? "0X" : "0x";
-        if (spec.alt && base == 8 && (body.empty() || body[0] != '0')) body.insert(0, "0");
+        if (cs.alt && v != 0 && base == 16) prefix = c == 'X' ? "0X" : "0x";
+        if (cs.alt && base == 8 && (body.empty() || body[0] != '0')) body.insert(0, "0");
     }
-    if (spec.precision >= 0) {
-        if (static_cast<int>(body.size()) < spec.precision)
-            body.insert(0, static_cast<size_t>(spec.precision) - body.size(), '0');
+    if (cs.precision >= 0) {
+        if (static_cast<int>(body.size()) < cs.precision)
+            body.insert(0, static_cast<size_t>(cs.precision) - body.size(), '0');
     } else if (body.empty()) {
         body = "0";
     }
-    EmitNumber(out, spec, prefix, body, spec.precision < 0);
+    EmitNumber(out, cs, prefix, body, cs.precision < 0);
 }
 
 template <class C>
-void EmitFloat(std::basic_string<C>& out, const Spec& spec, const FormatArg& a) {
+void EmitFloat(std::basic_string<C>& out, const ConvSpec& cs, const FormatArg& a) {
     double v = 0;
     if (a.mKind == FormatArg::kDouble) v = a.mD;
     else if (a.mKind == FormatArg::kSigned) v = static_cast<double>(a.mI);
     else if (a.mKind == FormatArg::kUnsigned) v = static_cast<double>(a.mU);
     bool neg = std::signbit(v);
     if (neg) v = -v;
-    std::string prefix = neg ? "-" : (spec.plus ? "+" : (spec.space ? " " : ""));
-    std::string body = FloatBody(v, spec);
+    std::string prefix = neg ? "-" : (cs.plus ? "+" : (cs.space ? " " : ""));
+    std::string body = FloatBody(v, cs);
     bool finite = v == v && v <= 1.7976931348623157e308;
-    EmitNumber(out, spec, prefix, body, finite);
+    EmitNumber(out, cs, prefix, body, finite);
 }
 
 template <class C>
-void EmitPointer(std::basic_string<C>& out, const Spec& spec, const FormatArg& a) {
+void EmitPointer(std::basic_string<C>& out, const ConvSpec& cs, const FormatArg& a) {
     uint64_t v = RawBits(a);
     std::string body = Digits(v, 16, true);
     size_t width = sizeof(void*) * 2;
     if (body.size() < width) body.insert(0, width - body.size(), '0');
-    Spec s = spec;
+    ConvSpec s = cs;
     s.zero = false;
     EmitNumber(out, s, std::string(), body, false);
 }
 
-void EmitString(std::u16string& out, const Spec& spec, const FormatArg& a, int) {
+void EmitString(std::u16string& out, const ConvSpec& cs, const FormatArg& a, int) {
     switch (a.mKind) {
     case FormatArg::kWide:
         if (a.mW) {
             int n = 0;
-            while (a.mW[n] && (spec.precision < 0 || n < spec.precision)) n++;
-            EmitText(out, spec, a.mW, n);
+            while (a.mW[n] && (cs.precision < 0 || n < cs.precision)) n++;
+            EmitText(out, cs, a.mW, n);
             return;
         }
         break;
@@ -419,33 +419,33 @@ void EmitString(std::u16string& out, const Spec& spec, const FormatArg& a, int) 
         if (a.mN) {
             std::u16string w;
             platform::Decode(kCodePageAnsi, a.mN, static_cast<int>(std::strlen(a.mN)), w);
-            EmitText(out, spec, w.data(), static_cast<int>(w.size()));
+            EmitText(out, cs, w.data(), static_cast<int>(w.size()));
             return;
         }
         break;
     case FormatArg::kText:
         if (!a.mS->IsNull()) {
             if (a.mS->IsWide()) {
-                EmitText(out, spec, a.mS->GetWide(), a.mS->GetLength());
+                EmitText(out, cs, a.mS->GetWide(), a.mS->GetLength());
             } else {
                 Str w(kCodePageUtf16, *a.mS);
-                EmitText(out, spec, w.GetWide(), w.GetLength());
+                EmitText(out, cs, w.GetWide(), w.GetLength());
             }
             return;
         }
         break;
     default: break;
     }
-    EmitText(out, spec, u"(null)", 6);
+    EmitText(out, cs, u"(null)", 6);
 }
 
-void EmitString(std::string& out, const Spec& spec, const FormatArg& a, int codePage) {
+void EmitString(std::string& out, const ConvSpec& cs, const FormatArg& a, int codePage) {
     switch (a.mKind) {
     case FormatArg::kNarrow:
         if (a.mN) {
             int n = 0;
-            while (a.mN[n] && (spec.precision < 0 || n < spec.precision)) n++;
-            EmitText(out, spec, a.mN, n);
+            while (a.mN[n] && (cs.precision < 0 || n < cs.precision)) n++;
+            EmitText(out, cs, a.mN, n);
             return;
         }
         break;
@@ -455,42 +455,42 @@ void EmitString(std::string& out, const Spec& spec, const FormatArg& a, int code
             while (a.mW[n]) n++;
             std::string b;
             platform::Encode(codePage, a.mW, n, b);
-            EmitText(out, spec, b.data(), static_cast<int>(b.size()));
+            EmitText(out, cs, b.data(), static_cast<int>(b.size()));
             return;
         }
         break;
     case FormatArg::kText:
         if (!a.mS->IsNull()) {
             if (a.mS->GetCodePage() == codePage) {
-                EmitText(out, spec, a.mS->GetNarrow(), a.mS->GetLength());
+                EmitText(out, cs, a.mS->GetNarrow(), a.mS->GetLength());
             } else {
                 Str b(codePage, *a.mS);
-                if (b.GetCodePage() == codePage) EmitText(out, spec, b.GetNarrow(), b.GetLength());
+                if (b.GetCodePage() == codePage) EmitText(out, cs, b.GetNarrow(), b.GetLength());
             }
             return;
         }
         break;
     default: break;
     }
-    EmitText(out, spec, "(null)", 6);
+    EmitText(out, cs, "(null)", 6);
 }
 
-void EmitChar(std::u16string& out, const Spec& spec, const FormatArg& a, int) {
+void EmitChar(std::u16string& out, const ConvSpec& cs, const FormatArg& a, int) {
     wchar c = static_cast<wchar>(RawBits(a));
-    EmitText(out, spec, &c, 1);
+    EmitText(out, cs, &c, 1);
 }
 
-void EmitChar(std::string& out, const Spec& spec, const FormatArg& a, int codePage) {
+void EmitChar(std::string& out, const ConvSpec& cs, const FormatArg& a, int codePage) {
     uint64_t v = RawBits(a);
-    if (spec.len == kLenL || spec.conv == 'C') {
+    if (cs.len == kLenL || cs.conv == 'C') {
         wchar w = static_cast<wchar>(v);
         std::string b;
         platform::Encode(codePage, &w, 1, b);
-        EmitText(out, spec, b.data(), static_cast<int>(b.size()));
+        EmitText(out, cs, b.data(), static_cast<int>(b.size()));
         return;
     }
     char c = static_cast<char>(v);
-    EmitText(out, spec, &c, 1);
+    EmitText(out, cs, &c, 1);
 }
 
 int ReadNumber(const unsigned* f, size_t& i) {
@@ -521,65 +521,65 @@ void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src,
             i++;
             continue;
         }
-        Spec spec;
+        ConvSpec cs;
         for (;; i++) {
             unsigned c = f[i];
-            if (c == '-') spec.left = true;
-            else if (c == '+') spec.plus = true;
-            else if (c == ' ') spec.space = true;
-            else if (c == '#') spec.alt = true;
-            else if (c == '0') spec.zero = true;
+            if (c == '-') cs.left = true;
+            else if (c == '+') cs.plus = true;
+            else if (c == ' ') cs.space = true;
+            else if (c == '#') cs.alt = true;
+            else if (c == '0') cs.zero = true;
             else break;
         }
         if (f[i] == '*') {
             int w = src.NextInt();
             if (w < 0) {
-                spec.left = true;
+                cs.left = true;
                 w = w == (-2147483647 - 1) ? kMaxWidth : -w;
             }
-            spec.width = w > kMaxWidth ? kMaxWidth : w;
+            cs.width = w > kMaxWidth ? kMaxWidth : w;
             i++;
         } else {
-            spec.width = ReadNumber(f.data(), i);
+            cs.width = ReadNumber(f.data(), i);
         }
         if (f[i] == '.') {
             i++;
             if (f[i] == '*') {
                 int p = src.NextInt();
-                spec.precision = p < 0 ? -1 : (p > kMaxWidth ? kMaxWidth : p);
+                cs.precision = p < 0 ? -1 : (p > kMaxWidth ? kMaxWidth : p);
                 i++;
             } else {
-                spec.precision = ReadNumber(f.data(), i);
+                cs.precision = ReadNumber(f.data(), i);
             }
         }
         switch (f[i]) {
         case 'h':
             i++;
-            spec.len = kLenH;
+            cs.len = kLenH;
             if (f[i] == 'h') {
-                spec.len = kLenHH;
+                cs.len = kLenHH;
                 i++;
             }
             break;
         case 'l':
             i++;
-            spec.len = kLenL;
+            cs.len = kLenL;
             if (f[i] == 'l') {
-                spec.len = kLenLL;
+                cs.len = kLenLL;
                 i++;
             }
             break;
-        case 'L': case 'q': case 'j': i++; spec.len = kLenBig; break;
-        case 'z': case 't': i++; spec.len = kLenSize; break;
+        case 'L': case 'q': case 'j': i++; cs.len = kLenBig; break;
+        case 'z': case 't': i++; cs.len = kLenSize; break;
         case 'I':
             if (f[i + 1] == '6' && f[i + 2] == '4') {
                 i += 3;
-                spec.len = kLenLL;
+                cs.len = kLenLL;
             } else if (f[i + 1] == '3' && f[i + 2] == '2') {
                 i += 3;
             } else {
                 i++;
-                spec.len = kLenSize;
+                cs.len = kLenSize;
             }
             break;
         default: break;
@@ -591,33 +591,33 @@ void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src,
             continue;
         }
         i++;
-        spec.conv = static_cast<char>(conv);
+        cs.conv = static_cast<char>(conv);
         if (conv == 'n') {
             // never writes through an argument
-            src.Next(spec, wideOutput);
+            src.Next(cs, wideOutput);
             continue;
         }
-        FormatArg a = src.Next(spec, wideOutput);
+        FormatArg a = src.Next(cs, wideOutput);
         // A field that cannot fit in what is left of the limit is not built:
         // its width, or a precision that sets a least number of digits, tells
         // already, and padding past the limit is all the caller has to see.
         const size_t room = limit - out.size() + (limit < SIZE_MAX ? 1 : 0);
         const bool digitsAtLeast = conv != 's' && conv != 'S' && conv != 'c' && conv != 'C' && conv != 'p' &&
-                                   ((conv != 'g' && conv != 'G') || spec.alt);
-        if (static_cast<size_t>(spec.width) >= room ||
-            (digitsAtLeast && spec.precision > 0 && static_cast<size_t>(spec.precision) >= room)) {
+                                   ((conv != 'g' && conv != 'G') || cs.alt);
+        if (static_cast<size_t>(cs.width) >= room ||
+            (digitsAtLeast && cs.precision > 0 && static_cast<size_t>(cs.precision) >= room)) {
             out.append(room, static_cast<C>(' '));
             return;
         }
         // %g drops trailing zeros, and a double has no more than 767
         // significant digits: more precision changes nothing
-        if ((conv == 'g' || conv == 'G') && !spec.alt && spec.precision > 800) spec.precision = 800;
+        if ((conv == 'g' || conv == 'G') && !cs.alt && cs.precision > 800) cs.precision = 800;
         switch (conv) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': EmitInteger(out, spec, a); break;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': EmitFloat(out, spec, a); break;
-        case 'c': case 'C': EmitChar(out, spec, a, codePage); break;
-        case 'p': EmitPointer(out, spec, a); break;
-        default: EmitString(out, spec, a, codePage); break;
+        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': EmitInteger(out, cs, a); break;
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': EmitFloat(out, cs, a); break;
+        case 'c': case 'C': EmitChar(out, cs, a, codePage); break;
+        case 'p': EmitPointer(out, cs, a); break;
+        default: EmitString(out, cs, a, codePage); break;
         }
     }
 }

@@ -166,8 +166,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
                 if (p >= n || s[p] != u'\n') break;
                 ++code;
                 state = kNone;
-                ++p;
-                while (p < n && (s[p] == u' ' || s[p] == u'\t')) ++p;
+                p = UnitSet::SkipBlanks(s, p + 1, n);
                 if (p >= n) break;
                 wchar d = s[p];
                 if (d < 128 ? cls[d] != kPlain : wideMarkerStart) break;
@@ -176,8 +175,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             }
             continue;
         case kSpace:
-            ++p;
-            while (p < n && (s[p] == u' ' || s[p] == u'\t')) ++p;
+            p = UnitSet::SkipBlanks(s, p + 1, n);
             continue;
         case kLineFeed:
             if (state == kCode) ++code;

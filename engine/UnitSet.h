@@ -44,6 +44,21 @@ public:
 #if defined(__SSE2__)
         const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
         const __m128i zero = _mm_setzero_si128();
+        if (mCount > 0 && mCount <= 4 && !mNonAscii) {
+            // the usual few members, compared without a loop: the missing
+            // ones repeat the first
+            const __m128i v0 = mVectors[0];
+            const __m128i v1 = mVectors[mCount > 1 ? 1 : 0];
+            const __m128i v2 = mVectors[mCount > 2 ? 2 : 0];
+            const __m128i v3 = mVectors[mCount > 3 ? 3 : 0];
+            for (; p + 8 <= n; p += 8) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, v0), _mm_cmpeq_epi16(x, v1)),
+                                                 _mm_or_si128(_mm_cmpeq_epi16(x, v2), _mm_cmpeq_epi16(x, v3)));
+                const int mask = _mm_movemask_epi8(hit);
+                if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+            }
+        }
         for (; p + 8 <= n; p += 8) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
             __m128i hit = zero;
@@ -56,6 +71,22 @@ public:
         for (; p < n; ++p)
             if (Contains(s[p])) return p;
         return n;
+    }
+
+    // The first position in [p, n) that holds neither a space nor a tab, or
+    // n: the indent of a line, skipped in one step where it fits in eight.
+    static int SkipBlanks(const wchar* s, int p, int n) {
+#if defined(__SSE2__)
+        const __m128i space = _mm_set1_epi16(u' ');
+        const __m128i tab = _mm_set1_epi16(u'\t');
+        for (; p + 8 <= n; p += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+            const int blank = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, space), _mm_cmpeq_epi16(x, tab)));
+            if (blank != 0xFFFF) return p + __builtin_ctz(static_cast<unsigned>(~blank)) / 2;
+        }
+#endif
+        while (p < n && (s[p] == u' ' || s[p] == u'\t')) ++p;
+        return p;
     }
 
 private:
