@@ -138,6 +138,11 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
     singleQuoteStops.Add(u'\'');
     verbatimStops.Add(u'\n');
     verbatimStops.Add(u'"');
+    UnitSet::Cursor codeScan(codeStops, s, n), lineScan(lineEnd, s, n), doubleQuoteScan(doubleQuoteStops, s, n),
+        singleQuoteScan(singleQuoteStops, s, n), verbatimScan(verbatimStops, s, n);
+    static_assert(kSlots == 4, "one block-comment scan per slot");
+    UnitSet::Cursor blockScans[kSlots] = {{blockStops[0], s, n}, {blockStops[1], s, n}, {blockStops[2], s, n},
+                                          {blockStops[3], s, n}};
 
     int32_t code = 0, blank = 0, comment = 0;
     LineState state = kNone;
@@ -155,7 +160,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             // with code again after their indent: both are taken here.
             for (;;) {
                 if (codeStopsFit) {
-                    p = codeStops.Find(s, p, n);
+                    p = codeScan.Find(p);
                 } else {
                     while (p < n) {
                         wchar d = s[p];
@@ -188,7 +193,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             state = kCode;
             int q = p + 1;
             // Only the one unit before a quote decides whether it is escaped.
-            while ((q = doubleQuoteStops.Find(s, q, n)) < n && s[q] != u'\n') {
+            while ((q = doubleQuoteScan.Find(q)) < n && s[q] != u'\n') {
                 ++q;
                 if (s[q - 2] != u'\\') break;
             }
@@ -197,7 +202,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
         }
         case kSingleQuote: {
             state = kCode;
-            int q = singleQuoteStops.Find(s, p + 1, n);
+            int q = singleQuoteScan.Find(p + 1);
             if (q < n && s[q] == u'\'') ++q;
             p = q;
             continue;
@@ -208,7 +213,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
                 int q = p + 2;
                 // Every line a verbatim string spans is a code line; the line
                 // it ends on is counted later by its state, which is Code.
-                while ((q = verbatimStops.Find(s, q, n)) < n) {
+                while ((q = verbatimScan.Find(q)) < n) {
                     wchar d = s[q++];
                     if (d == u'"') break;
                     ++code;
@@ -244,14 +249,14 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
         int q = p + starts[k].length - 1;
         if (end.length <= 0) {
             // Line comment: up to the line feed, which the main scan counts.
-            p = lineEnd.Find(s, q, n);
+            p = lineScan.Find(q);
             continue;
         }
-        UnitSet& endStops = blockStops[k];
+        UnitSet::Cursor& endScan = blockScans[k];
         bool closed = false;
         while (q < n) {
             // Once the line has content only its end and the end marker matter.
-            if (hasContent && (q = endStops.Find(s, q, n)) >= n) break;
+            if (hasContent && (q = endScan.Find(q)) >= n) break;
             wchar d = s[q];
             if (d == u' ' || d == u'\t') {
                 ++q;
