@@ -135,7 +135,7 @@ TEST(CountFixtures, EveryFixtureCountsAsItsHeaderSays) {
         EXPECT_EQ(sink.counts.mAll, PhysicalLines(text));
         ++checked;
     }
-    EXPECT_GE(checked, 18);
+    EXPECT_GE(checked, 19);
 }
 
 // The engine's other tests use a copy of the default rules: it must say what
