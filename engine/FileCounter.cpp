@@ -121,12 +121,15 @@ void NormalizeLineBreaks(Str& text) {
     stops.Add(0);
     int w = stops.Find(s, 0, n);
     // From there on, the runs between carriage returns move down in one go.
+    // The units are only written behind the read position, where the scan
+    // never looks again.
+    UnitSet::Cursor scan(stops, s, n);
     for (int r = w; r < n;) {
         if (s[r] == 0) break;
         // s[r] is a carriage return
         s[w++] = u'\n';
         r += (r + 1 < n && s[r + 1] == u'\n') ? 2 : 1;
-        int next = stops.Find(s, r, n);
+        int next = scan.Find(r);
         if (next > r) {
             std::memmove(s + w, s + r, static_cast<size_t>(next - r) * sizeof(wchar));
             w += next - r;
