@@ -18,7 +18,7 @@ class UnitSet {
 public:
     static const int kMaxUnits = 16;
 
-    UnitSet() : mCount(0), mNonAscii(false), mFew(false), mAscii{0, 0} {}
+    UnitSet() : mCount(0), mNonAscii(false), mFew(false), mAscii{0, 0, 0, 0} {}
 
     // False (and the set unchanged) when it is full; a unit from 128 up
     // makes every such unit a member.
@@ -30,7 +30,7 @@ public:
         }
         if (Contains(unit)) return true;
         if (mCount == kMaxUnits) return false;
-        mAscii[unit >> 6] |= uint64_t(1) << (unit & 63);
+        mAscii[unit >> 5] |= uint32_t(1) << (unit & 31);
 #if defined(__SSE2__)
         mVectors[mCount] = _mm_set1_epi16(static_cast<short>(unit));
 #endif
@@ -39,7 +39,7 @@ public:
         return true;
     }
 
-    bool Contains(wchar unit) const { return unit < 128 ? (mAscii[unit >> 6] >> (unit & 63)) & 1 : mNonAscii; }
+    bool Contains(wchar unit) const { return unit < 128 ? (mAscii[unit >> 5] >> (unit & 31)) & 1 : mNonAscii; }
 
     // The first position in [p, n) whose unit is a member, or n.
     int Find(const wchar* s, int p, int n) const {
@@ -155,7 +155,7 @@ private:
     int mCount;
     bool mNonAscii;
     bool mFew;  // at most four members, all ASCII: compared without a loop
-    uint64_t mAscii[2];  // bit c: unit c is a member
+    uint32_t mAscii[4];  // bit c: unit c is a member
 #if defined(__SSE2__)
     __m128i mVectors[kMaxUnits];
 #endif
