@@ -30,26 +30,29 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     const int last = n - mLen;
     int p = from;
 #if defined(__SSE2__)
-    // The first unit alone ("<") is common in a page: look for the first two
-    // together, eight positions at a time.
+    // The first unit alone ("<") is common in a page: look for the first and
+    // the last together ("<" and ">" eight apart for "</script>", which
+    // "</p>" does not have), eight positions at a time.
     if (mLen >= 2) {
-        const wchar second = FoldAscii(m[1]);
+        const int lastUnit = mLen - 1;
+        const wchar second = FoldAscii(m[lastUnit]);
         const wchar secondUpper = (second >= u'a' && second <= u'z') ? static_cast<wchar>(second - 32) : second;
         const __m128i f0 = _mm_set1_epi16(static_cast<short>(first));
         const __m128i u0 = _mm_set1_epi16(static_cast<short>(firstUpper));
         const __m128i f1 = _mm_set1_epi16(static_cast<short>(second));
         const __m128i u1 = _mm_set1_epi16(static_cast<short>(secondUpper));
-        // positions p..p+7 are candidates; the units up to p+8 exist
+        // positions p..p+7 are candidates; the units up to p+7+lastUnit exist
         for (; p + 8 <= last + 1; p += 8) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 1));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + lastUnit));
             const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi16(x, f0), _mm_cmpeq_epi16(x, u0)),
                                               _mm_or_si128(_mm_cmpeq_epi16(y, f1), _mm_cmpeq_epi16(y, u1)));
             unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
             while (mask != 0) {
                 const int q = p + __builtin_ctz(mask) / 2;
-                int i = 2;
-                while (i < mLen && FoldAscii(s[q + i]) == FoldAscii(m[i])) ++i;
+                int i = 1;
+                while (i < lastUnit && FoldAscii(s[q + i]) == FoldAscii(m[i])) ++i;
+                if (i == lastUnit) i = mLen;
                 if (i == mLen) return q;
                 mask &= mask - 1;
                 mask &= mask - 1;  // both bytes of the unit

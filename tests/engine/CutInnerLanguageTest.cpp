@@ -138,4 +138,23 @@ TEST(NormalizeLineBreaks, TextEndsAtFirstZeroUnit) {
     EXPECT_TRUE(text.Equals(u"a\nb\n"));
 }
 
+// Candidates are picked by a marker's first and last units, several
+// positions at a time: markers that share those units with a decoy, in any
+// case, are found at every distance from where the search starts.
+TEST(CutInnerLanguage, MarkersAreFoundAtEveryDistance) {
+    for (int run = 0; run <= 20; ++run) {
+        const std::u16string f(static_cast<size_t>(run), u'x');
+        const std::u16string text = f + u"<scrip>" + f + u"<scrapt" + f + u"<sCrIpT>" + f + u"a</scripX>" + f +
+                                    u"</scriPt>" + f + u"\n" + f;
+        const std::u16string piece =
+            u"<sCrIpT>" + f + u"a</scripX>" + f + u"</scriPt>" + (run == 0 ? u"\n" : u"");
+        const std::u16string rest = f + u"<scrip>" + f + u"<scrapt" + (run == 0 ? u"" : f + f + u"\n" + f);
+        Str t(kq::kCodePageUtf16, text.c_str());
+        Str p(kq::kCodePageUtf16, u"");
+        EXPECT_TRUE(kq::CutInnerLanguage(t, p, Str(u"<script"), Str(u"</script>"))) << run;
+        EXPECT_TRUE(std::u16string(p.GetWide(), size_t(p.GetLength())) == piece) << run;
+        EXPECT_TRUE(std::u16string(t.GetWide(), size_t(t.GetLength())) == rest) << run;
+    }
+}
+
 } // namespace
