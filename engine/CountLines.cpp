@@ -293,7 +293,7 @@ bool CountLines(const wchar* s, int n, const LanguageDef& rules, LanguageDef& ta
             if (hasContent && (q = endScan.Find(q)) >= n) break;
             wchar d = s[q];
             if (d == u' ' || d == u'\t') {
-                ++q;
+                q = UnitSet::SkipBlanks(s, q + 1, n);
             } else if (d == u'\n') {
                 if (!hasContent) ++blank;
                 else if (state == kComment) ++comment;
