@@ -139,6 +139,9 @@ const char16_t* const kPieces[] = {
     u"x", u"code;", u"abcdefghijklmnopqrstuvwxyz0123456789", u"REM", u"rem", u"<!--", u"-->", u"-",
     u"{", u"}", u"(*", u"*)", u"#", u"=", u"[", u"]", u"\u00e4", u"\u00c4", u"\u00a7", u"\u65e5",
     u"<%", u"%>", u"<script", u"</SCRIPT>", u"<", u">", u"%", u"  \t  ",
+    // runs longer than the blocks a fast scan skips at once
+    u"                                        \t        ",
+    u"the_quick_brown_fox_jumps_over_the_lazy_dog_0123456789_the_quick_brown_fox",
 };
 const int kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
 
