@@ -398,8 +398,11 @@ TEST(CountFile, EachFileCountsAloneWhateverCameBefore) {
         {u"utf16.c", "\xFF\xFE" + kq::test::Utf16Bytes(u"// w\r\nz;"), Counts(0, 2, 1, 0, 1)},
         {u"missing.c", "", LineCounts()},
     };
-    for (const Disk& d : files)
-        if (Str(d.name) != Str(u"missing.c")) ASSERT_TRUE(tmp.Write(d.name, d.bytes));
+    for (const Disk& d : files) {
+        if (Str(d.name) != Str(u"missing.c")) {
+            ASSERT_TRUE(tmp.Write(d.name, d.bytes));
+        }
+    }
 
     kqtest::TestRuleSet rules;
     kq::List<FileTypeDef*> list;
