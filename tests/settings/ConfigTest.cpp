@@ -187,9 +187,20 @@ TEST_F(ConfigLang, ResourceOnlySkipsTheLangFolder) {
 }
 
 TEST_F(ConfigLang, DefaultLangFolderLiesBesideTheProgram) {
-    // The relative folder is taken from the program's own folder.
+    // The relative folder is taken from the program's own folder. The wide
+    // and narrow test programs share that folder and may run side by side
+    // (under Wine in prefixes of their own, whose process numbers can repeat),
+    // so its name carries the build and the process number.
+#ifdef KQ_NARROW_BUILD
+    const wchar* build = u"A";
+#else
+    const wchar* build = u"W";
+#endif
+    Str name;
+    name.Format(u"kqLangTest%s%d", build, static_cast<int>(platform::ProcessNumber()));
     Str folder = Util::GetModulePath(true);
-    folder.Append(u"kqLangTest/");
+    folder.Append(name);
+    folder.Append(u"/");
     Str wideFolder(kCodePageUtf16, folder);
     platform::MakeDirectory(wideFolder.GetWide());
     Str pack = folder;
@@ -198,7 +209,9 @@ TEST_F(ConfigLang, DefaultLangFolderLiesBesideTheProgram) {
     WriteSettings("[Main]\r\nLang=fr-FR\r\n");
     LocaleConfig config(u"xx-XX", 0);
     config.LoadSettings(settings);
-    config.LoadLang(u"en-US", false, nullptr, u"kqLangTest\\", false);
+    Str relative = name;
+    relative.Append(u"\\");
+    config.LoadLang(u"en-US", false, nullptr, Str(kCodePageUtf16, relative).GetWide(), false);
     EXPECT_EQ(U8(config.GetLang().Get(u"Lang.LangName")), "Beside");
     platform::RemoveTree(wideFolder.GetWide());
 }
