@@ -82,30 +82,8 @@ const bool kNamesIgnoreCase = false;
 
 // "All Files:%d, Treated:%d", built in place: the walk sets it for every path.
 void FormatRunCounts(Str& out, int32_t all, int32_t treated) {
-    wchar buf[64];
-    int w = 0;
-    auto text = [&](const char* t) {
-        while (*t) buf[w++] = static_cast<wchar>(*t++);
-    };
-    auto number = [&](int32_t v) {
-        char digits[12];
-        int d = 0;
-        int64_t x = v;
-        if (x < 0) {
-            buf[w++] = u'-';
-            x = -x;
-        }
-        do {
-            digits[d++] = static_cast<char>('0' + x % 10);
-            x /= 10;
-        } while (x != 0);
-        while (d > 0) buf[w++] = static_cast<wchar>(digits[--d]);
-    };
-    text("All Files:");
-    number(all);
-    text(", Treated:");
-    number(treated);
-    buf[w] = 0;
+    wchar buf[kRunCountsTextSize];
+    kq::FormatRunCounts(buf, all, treated);
     out.Assign(buf);
 }
 

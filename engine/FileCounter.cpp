@@ -69,7 +69,20 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     return -1;
 }
 
-// Writes "All Files:%d, Treated:%d" into buf without going through the heap.
+// Units of text storage kept between files: most source files fit.
+const int kTextReserve = 1 << 18;
+
+const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
+const wchar kTooLarge[] =
+    u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
+
+// A file that fails never stops a run; the log says which one it was.
+void WarnFile(const wchar* format, const Str& path) {
+    LogWarn(format, path);
+}
+
+} // namespace
+
 void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     static const char kAll[] = "All Files:";
     static const char kTreated[] = ", Treated:";
@@ -97,20 +110,6 @@ void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     number(treated);
     buf[w] = 0;
 }
-
-// Units of text storage kept between files: most source files fit.
-const int kTextReserve = 1 << 18;
-
-const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
-const wchar kTooLarge[] =
-    u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
-
-// A file that fails never stops a run; the log says which one it was.
-void WarnFile(const wchar* format, const Str& path) {
-    LogWarn(format, path);
-}
-
-} // namespace
 
 void NormalizeLineBreaks(Str& text) {
     if (text.GetLength() <= 0) return;
@@ -239,7 +238,7 @@ void FileCounter::SetStatus(const Str& text) {
 
 void FileCounter::OnCountLines() {
     if (mSink == nullptr) return;
-    wchar buf[64];
+    wchar buf[kRunCountsTextSize];
     FormatRunCounts(buf, mAllFiles, mTreated);
     mStatus.Assign(buf);
     mSink->SetStatus(mStatus);

@@ -84,6 +84,13 @@ void NormalizeLineBreaks(Str& text);
 // piece is not empty afterwards.
 bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end);
 
+// Units FormatRunCounts may write, terminator included.
+constexpr int kRunCountsTextSize = 64;
+
+// Writes "All Files:%d, Treated:%d" into buf (kRunCountsTextSize units)
+// without going through the heap: the walk and the counter set it often.
+void FormatRunCounts(wchar* buf, int32_t all, int32_t treated);
+
 } // namespace kq
 
 #endif
