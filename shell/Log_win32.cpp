@@ -2,6 +2,7 @@
 
 #include "platform/FileWin32.h"
 
+#include <cstdio>
 #include <string>
 #include <windows.h>
 
@@ -33,7 +34,30 @@ void ReleaseLock(void* lock) {
 
 uintptr_t CurrentThread() { return GetCurrentThreadId(); }
 
+namespace {
+
+// A console program (the command-line counter) may run unattended, where a
+// message box would wait forever: it reports on standard error instead.
+bool IsConsoleProgram() {
+    const BYTE* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    if (!base) return false;
+    const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+    const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+    return nt->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
+}
+
+} // namespace
+
 void ShowMessage(const wchar* text, const wchar* caption) {
+    if (IsConsoleProgram()) {
+        std::string t, c;
+        platform::win32::ToAnsi(text, t);
+        platform::win32::ToAnsi(caption, c);
+        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+        return;
+    }
     const UINT style = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
 #ifdef KQ_NARROW_BUILD
     std::string t, c;

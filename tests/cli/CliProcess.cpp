@@ -63,14 +63,27 @@ HANDLE OpenForChild(const std::string& path) {
 }
 #endif
 
+std::string& Program() {
+    static std::string program = KQ_CLI_EXE;
+    return program;
+}
+
 } // namespace
+
+void UseCliProgram(const std::string& exe) {
+    Program() = exe.empty() ? std::string(KQ_CLI_EXE) : exe;
+}
+
+std::string CliProgram() {
+    return Program();
+}
 
 CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& scratch, long long fileSizeLimit)
     : mOutPath(scratch + "cli.out"), mErrPath(scratch + "cli.err"), mStarted(false), mPid(-1), mHandle(nullptr) {
 #ifdef _WIN32
     (void)fileSizeLimit;
     std::wstring line;
-    AppendQuoted(line, Widen(KQ_CLI_EXE));
+    AppendQuoted(line, Widen(Program()));
     for (const std::string& a : args) {
         line += L' ';
         AppendQuoted(line, Widen(a));
@@ -87,7 +100,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
     si.hStdOutput = out;
     si.hStdError = err;
     PROCESS_INFORMATION pi;
-    std::wstring exe = Widen(KQ_CLI_EXE);
+    std::wstring exe = Widen(Program());
     if (CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         CloseHandle(pi.hThread);
         mHandle = pi.hProcess;
@@ -98,7 +111,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
     CloseHandle(in);
 #else
     std::vector<std::string> all;
-    all.push_back(KQ_CLI_EXE);
+    all.push_back(Program());
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(&a[0]);

@@ -42,6 +42,11 @@ private:
     void* mHandle;
 };
 
+// The counter program the next processes run (empty: the one built with the
+// tests), and the one in use.
+void UseCliProgram(const std::string& exe);
+std::string CliProgram();
+
 CliResult RunCli(const std::vector<std::string>& args, const std::string& scratch, long long fileSizeLimit = -1);
 
 // The whole file as bytes ("" when it cannot be read).

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using kqtest::CliResult;
@@ -55,6 +57,27 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << line << "\n" << r.err;
         EXPECT_EQ(r.out, "") << line;
     }
+}
+
+// Where the log file cannot be created beside the program, the counter says
+// so on standard error and goes on: a message box would stop a script that
+// nobody watches.
+TEST_F(CliUsage, LogFileThatCannotBeCreatedIsReportedWithoutStopping) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::u8path(kqtest::CliProgram());
+    const fs::path copy = fs::u8path(mScratch) / source.filename();
+    std::error_code ec;
+    fs::copy_file(source, copy, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    // A folder where the log file would go.
+    fs::create_directory(fs::path(copy.u8string() + ".log"), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    kqtest::UseCliProgram(copy.u8string());
+    CliResult r = RunCli({"--help"}, mScratch);
+    kqtest::UseCliProgram("");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Error for create Log File."), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Usage: qvTarvikC"), std::string::npos);
 }
 
 } // namespace
