@@ -317,7 +317,18 @@ bool Util::DirectoryExists(const Str& path) {
     return CanAccess(p.c_str());
 }
 
-int Util::ListFiles(List<Str>& list, const Str& pattern, bool namesOnly, FileError* error) {
+namespace {
+
+bool IsDotEntry(const wchar* name) {
+    return !std::char_traits<wchar>::compare(name, u".", 2) || !std::char_traits<wchar>::compare(name, u"..", 3);
+}
+
+// Adds the entries the pattern finds that are files (folders false) or real
+// folders (folders true: links to folders are left out, so a walk can never
+// loop); "." and ".." never. Full paths start with folder; a folder's path
+// ends with a separator.
+int ListEntries(List<Str>& list, const Str& pattern, const Str& folder, bool namesOnly, bool folders,
+                FileError* error) {
     std::u16string p;
     if (error) *error = kFileNotFound;
     if (!ToPath(pattern, p)) return 0;
@@ -327,42 +338,27 @@ int Util::ListFiles(List<Str>& list, const Str& pattern, bool namesOnly, FileErr
         return 0;
     }
     if (error) *error = kFileOk;
-    Str folder = namesOnly ? Str() : GetParentPart(pattern);
     int count = 0;
     do {
         const wchar* name = find.GetName();
-        if (find.IsDirectory() || !std::char_traits<wchar>::compare(name, u".", 2) ||
-            !std::char_traits<wchar>::compare(name, u"..", 3))
-            continue;
+        const bool wanted = folders ? find.IsDirectory() && !find.IsLink() : !find.IsDirectory();
+        if (!wanted || IsDotEntry(name)) continue;
         ++count;
         if (namesOnly) list.Add(Str(name));
+        else if (folders) list.Add(folder + name + u"\\");
         else list.Add(folder + name);
     } while (find.Next());
     return count;
 }
 
+} // namespace
+
+int Util::ListFiles(List<Str>& list, const Str& pattern, bool namesOnly, FileError* error) {
+    return ListEntries(list, pattern, namesOnly ? Str() : GetParentPart(pattern), namesOnly, false, error);
+}
+
 int Util::ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly, FileError* error) {
-    std::u16string p;
-    if (error) *error = kFileNotFound;
-    if (!ToPath(pattern, p)) return 0;
-    FindFiles find;
-    if (!find.First(p.c_str())) {
-        if (error) *error = find.GetError();
-        return 0;
-    }
-    if (error) *error = kFileOk;
-    Str folder = namesOnly ? Str() : GetDirectoryPart(pattern);
-    int count = 0;
-    do {
-        const wchar* name = find.GetName();
-        if (!find.IsDirectory() || find.IsLink() || !std::char_traits<wchar>::compare(name, u".", 2) ||
-            !std::char_traits<wchar>::compare(name, u"..", 3))
-            continue;
-        ++count;
-        if (namesOnly) list.Add(Str(name));
-        else list.Add(folder + name + u"\\");
-    } while (find.Next());
-    return count;
+    return ListEntries(list, pattern, namesOnly ? Str() : GetDirectoryPart(pattern), namesOnly, true, error);
 }
 
 bool Util::GetFileSizeAndTime(const Str& path, uint64_t& size, LocalTime& lastWrite) {
