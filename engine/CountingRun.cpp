@@ -373,9 +373,9 @@ void CountingRun::WriteSummations(RunInput& input) {
         if (!input.mSummaryCheck[k]) continue;
         mReport.BeginSection(Text(kCaptions[k]), *SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateGroup + k]));
         switch (k) {
-        case kSummaryGroup: SumByGroup(ruleSet); break;
-        case kSummaryLanguage: SumByLanguage(ruleSet); break;
-        case kSummaryExt: SumByExtension(ruleSet); break;
+        case kSummarySlotGroup: SumByGroup(ruleSet); break;
+        case kSummarySlotLanguage: SumByLanguage(ruleSet); break;
+        case kSummarySlotExt: SumByExtension(ruleSet); break;
         default: SumTotal(ruleSet); break;
         }
     }

@@ -23,7 +23,7 @@ enum TemplateSlot {
 };
 
 // The four summation switches, in the order of their keys.
-enum SummarySlot { kSummaryGroup, kSummaryLanguage, kSummaryExt, kSummaryTotal, kSummarySlots };
+enum SummarySlot { kSummarySlotGroup, kSummarySlotLanguage, kSummarySlotExt, kSummarySlotTotal, kSummarySlots };
 
 // The main page's controls as the rule set sees them: the file-type list
 // with its check marks, the five template combo boxes and the four summation

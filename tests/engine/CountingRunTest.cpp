@@ -298,9 +298,9 @@ TEST_F(CountingRunTest, TheCheckMarksAndSelectionsComeFromThePage) {
     Page page;
     rules.SetView(&page);
     page.unchecked = rules.mFileTypes.GetAt(0);  // .sh
-    page.summaries[kSummaryGroup] = false;
-    page.summaries[kSummaryLanguage] = false;
-    page.summaries[kSummaryExt] = false;
+    page.summaries[kSummarySlotGroup] = false;
+    page.summaries[kSummarySlotLanguage] = false;
+    page.summaries[kSummarySlotExt] = false;
     page.selected[kTemplateGroup] = -1;  // switched off: no template needed
     ASSERT_TRUE(Go());
     EXPECT_FALSE(rules.mFileTypes.GetAt(0)->mChecked);
@@ -308,7 +308,7 @@ TEST_F(CountingRunTest, TheCheckMarksAndSelectionsComeFromThePage) {
               "\"File\",\"Code\",\r\n\"a.c\",\"1\",\r\n\"c.pl\",\"1\",\r\n\"empty.e\",\"0\",\r\n"
               "\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"3\",\"3\",\r\n");
 
-    page.summaries[kSummaryGroup] = true;
+    page.summaries[kSummarySlotGroup] = true;
     script.log.clear();
     EXPECT_FALSE(Go());
     EXPECT_EQ(script.log, std::vector<std::string>{"error " + Lang(u"Lang.U_NoTGroup")});

@@ -303,9 +303,9 @@ TEST(RuleSetSelections, LoadAndSaveThroughTheView) {
     EXPECT_EQ(headless.mTemplateIndex[kTemplateMain], 0);
     EXPECT_EQ(headless.mTemplateIndex[kTemplateGroup], 2);
     EXPECT_EQ(headless.mTemplateIndex[kTemplateLanguage], -1);
-    EXPECT_TRUE(headless.mSummaryCheck[kSummaryGroup]);
-    EXPECT_FALSE(headless.mSummaryCheck[kSummaryExt]);
-    EXPECT_FALSE(headless.mSummaryCheck[kSummaryTotal]);
+    EXPECT_TRUE(headless.mSummaryCheck[kSummarySlotGroup]);
+    EXPECT_FALSE(headless.mSummaryCheck[kSummarySlotExt]);
+    EXPECT_FALSE(headless.mSummaryCheck[kSummarySlotTotal]);
 
     FakeView view;
     RuleSet rules;
@@ -319,13 +319,13 @@ TEST(RuleSetSelections, LoadAndSaveThroughTheView) {
     EXPECT_EQ(view.names.size(), 3u);
     EXPECT_EQ(view.selected[kTemplateGroup], 2);
     EXPECT_EQ(view.selected[kTemplateLanguage], -1);
-    EXPECT_TRUE(view.sums[kSummaryLanguage]);
-    EXPECT_FALSE(view.sums[kSummaryExt]);
+    EXPECT_TRUE(view.sums[kSummarySlotLanguage]);
+    EXPECT_FALSE(view.sums[kSummarySlotExt]);
 
     view.checks[view.rows[1]] = 1;
     view.selected[kTemplateMain] = -1;
     view.selected[kTemplateTotal] = 1;
-    view.sums[kSummaryExt] = true;
+    view.sums[kSummarySlotExt] = true;
     IniDoc out;
     rules.SaveRuleSet(out);
     EXPECT_FALSE(rules.mFileTypes.GetAt(0)->mChecked);
