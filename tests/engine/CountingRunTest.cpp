@@ -275,6 +275,29 @@ TEST_F(CountingRunTest, ARunResetsTheCountersOfTheRunBefore) {
     EXPECT_EQ(allFiles, 6);
 }
 
+TEST_F(CountingRunTest, ALanguageFoundMissingStopsTheRunAfterTheTypesBeforeItWereReset) {
+    ASSERT_TRUE(Go());
+    const std::string report = Csv();
+    // .pl now names a language that is gone; .sh and .c come before it.
+    rules.mFileTypes.GetAt(2)->mLangName = u"Gone";
+    const LineCounts lastRun = rules.mFileTypes.GetAt(3)->mCounts;
+    script.log.clear();
+    EXPECT_FALSE(Go());
+    EXPECT_EQ(outcome, kRunCheckFailed);
+    // Found before the progress display is asked for anything.
+    EXPECT_EQ(script.log, std::vector<std::string>{
+                              "error " + Narrow(GetLangDoc().GetFormat(u"Lang.U_NotValidLang", Str(u".pl"), Str(u"Gone")))});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rules.mFileTypes.GetAt(i)->mCounts, LineCounts()) << i;
+    // The type after the failing one is not looked at: it keeps the last run's counts.
+    EXPECT_EQ(rules.mFileTypes.GetAt(3)->mCounts, lastRun);
+    EXPECT_NE(lastRun, LineCounts());
+    for (int i = 0; i < rules.mLanguages.GetCount(); ++i) {
+        EXPECT_EQ(rules.mLanguages.GetAt(i)->mCounts, LineCounts()) << i;
+        EXPECT_FALSE(rules.mLanguages.GetAt(i)->mUsed) << i;
+    }
+    EXPECT_EQ(Csv(), report);  // the last run's report is left as it was
+}
+
 // The main page as the rule set sees it: its check marks and selections win
 // over what the records and the rule set hold.
 class Page : public RuleSetView {
