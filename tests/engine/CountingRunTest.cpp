@@ -241,6 +241,32 @@ TEST_F(CountingRunTest, SummationsGroupLanguagesAndLeaveOutWhatCountedNothing) {
     EXPECT_EQ(Csv(), expected);
 }
 
+TEST_F(CountingRunTest, GroupsAreTheirTextsWithCaseAndShowTheirFirstLanguagesInfo) {
+    rules.mTemplates.GetAt(1)->mBody = u"[GROUP_NAME]\r\n[INFO]\r\n[ALL_FILE]\r\n";
+    rules.mLanguages.GetAt(0)->mInfo = u"shell info";
+    rules.mLanguages.GetAt(2)->mInfo = u"perl info";
+    struct Case {
+        const char16_t* perlGroup;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {u"Scripts", "\"Native\",\"-\",\"1\",\r\n\"Scripts\",\"shell info\",\"3\",\r\n"},
+        // Another spelling is another group, sorted by the text's units.
+        {u"scripts",
+         "\"Native\",\"-\",\"1\",\r\n\"Scripts\",\"shell info\",\"2\",\r\n\"scripts\",\"perl info\",\"1\",\r\n"},
+    };
+    for (const Case& c : cases) {
+        rules.mLanguages.GetAt(2)->mGroup = c.perlGroup;
+        ASSERT_TRUE(Go());
+        const std::string csv = Csv();
+        const std::string head = "\r\n" + Lang(u"Lang.U_GroupByGroup") + ",\r\n\"Group\",\r\n";
+        const size_t from = csv.find(head);
+        ASSERT_NE(from, std::string::npos) << csv;
+        const size_t begin = from + head.size();
+        EXPECT_EQ(csv.substr(begin, csv.find("\r\n\r\n", begin) + 2 - begin), c.rows) << Narrow(Str(c.perlGroup));
+    }
+}
+
 TEST_F(CountingRunTest, ACancelSumsUpWhatWasCountedAndShowsThePartialCounts) {
     // The fourth question (before readme.txt) is answered with stop.
     script.stopAtCall = 3;
