@@ -28,7 +28,9 @@ WinMap* sDrag = nullptr;
 Object* sPainter = nullptr;
 Control* sTip = nullptr;
 
-bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_SYSDEADCHAR; }
+// The whole keyboard block, up to and including WM_UNICHAR (0x109): older
+// headers end WM_KEYLAST at 0x108, so the bound is spelled out.
+bool IsKeyMessage(UINT msg) { return msg >= 0x100 && msg <= 0x109; }
 
 } // namespace
 

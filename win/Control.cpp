@@ -265,9 +265,11 @@ bool Control::CreateHandle() {
     }
     bool consumed = UnhookWindowCreate(this);
     RethrowPendingError();
-    if (!consumed) return PostNcDestroy();
+    bool result = consumed ? true : PostNcDestroy();
+    // A window the system refused before the hook saw it (an unknown class, a
+    // bad parent) is a failure like any other, never a quiet false.
     if (!hwnd) Fail(u"Control::CreateHandle, error to create Window.");
-    return true;
+    return result;
 }
 
 void Control::DestroyHandle() {

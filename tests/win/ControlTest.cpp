@@ -356,3 +356,51 @@ TEST_F(ControlTest, ExceptionDuringCreationIsThrownByCreateHandle) {
     EXPECT_TRUE(form->ContainsChild(c));
     EXPECT_NE(c->GetHandle(), nullptr);
 }
+
+namespace {
+
+// A window the system does not make: either it refuses the class before the
+// creation hook runs, or the control turns its own creation message down.
+class RefusedControl : public Control {
+public:
+    explicit RefusedControl(bool unknownClass) : mUnknownClass(unknownClass) {
+        if (unknownClass) SetWindowClass(u"kqNoSuchClassEver");
+    }
+    bool PreCreateWindow(CREATESTRUCT& cs) override {
+        if (mUnknownClass) return true;  // nothing registered: the system finds no class
+        return Control::PreCreateWindow(cs);
+    }
+    void OnCreate(WinMessage& m) override {
+        m.result = -1;
+        m.handled = true;
+    }
+    bool PostNcDestroy() override {
+        ++postNcDestroy;
+        return Control::PostNcDestroy();
+    }
+    int postNcDestroy = 0;
+
+private:
+    bool mUnknownClass;
+};
+
+} // namespace
+
+TEST_F(ControlTest, WindowTheSystemDoesNotMakeIsReportedAsAFailure) {
+    for (bool unknownClass : {true, false}) {
+        SCOPED_TRACE(unknownClass ? "unknown class" : "creation message refused");
+        RefusedControl c(unknownClass);
+        c.SetParent(form, true);
+        LogCapture log;
+        try {
+            c.CreateHandle();
+            FAIL() << "a missing window was reported as created";
+        } catch (const UserException& e) {
+            EXPECT_TRUE(e.GetText().Equals(u"Control::CreateHandle, error to create Window."));
+        }
+        EXPECT_TRUE(log.Contains(u"FATAL:Control::CreateHandle, error to create Window.")) << log.GetText().GetNarrow();
+        EXPECT_EQ(c.GetHandle(), nullptr);
+        EXPECT_EQ(c.postNcDestroy, 1);  // the cancelled creation is cleaned up once
+        c.SetParent(nullptr, true);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "win/Container.h"
@@ -17,7 +18,9 @@ namespace {
 class MnemonicForm : public Form {
 public:
     int key = -1;
+    std::vector<UINT> asked;  // every message offered as a mnemonic
     bool ProcessMnemonic(MSG& msg, int k) override {
+        asked.push_back(msg.message);
         if (msg.message == WM_KEYDOWN && k == 0x541) {
             key = k;
             return true;
@@ -131,5 +134,25 @@ TEST(Keyboard, CtrlShiftAReachesTheActiveFormsMnemonicsBeforeTheEdit) {
     PostMessage(edit->GetHandle(), WM_KEYDOWN, 'B', 1);
     Pump();
     EXPECT_TRUE(GetWindowStr(edit->GetHandle()).Equals(u"b"));
+    DropQuit();
+}
+
+TEST(Keyboard, EveryMessageOfTheKeyboardBlockIsOfferedAsAMnemonic) {
+    DropQuit();
+    MnemonicForm form;
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    ASSERT_EQ(App::GetActiveFormControl(), &form);
+    form.asked.clear();
+    // 0x100 to 0x109, WM_KEYDOWN to WM_UNICHAR; the values carry no key, so
+    // nothing is typed or opened by them
+    for (UINT msg = 0x100; msg <= 0x109; ++msg)
+        PostMessage(form.GetHandle(), msg, msg == 0x109 ? 0xFFFF : 0, 0);
+    PostMessage(form.GetHandle(), WM_MOUSEMOVE, 0, 0);
+    Pump();
+    for (UINT msg = 0x100; msg <= 0x109; ++msg)
+        EXPECT_NE(std::find(form.asked.begin(), form.asked.end(), msg), form.asked.end()) << std::hex << msg;
+    EXPECT_EQ(std::find(form.asked.begin(), form.asked.end(), UINT(WM_MOUSEMOVE)), form.asked.end());
     DropQuit();
 }
