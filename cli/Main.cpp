@@ -6,7 +6,10 @@
 #include "engine/RuleSet.h"
 #include "engine/CountingRun.h"
 #include "settings/Config.h"
+#include "core/Exception.h"
 #include "settings/IniDoc.h"
+
+#include <exception>
 
 using namespace kq;
 using namespace kq::cli;
@@ -86,7 +89,9 @@ Str ReportPath(const Str& arg) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Count(int argc, char** argv) {
     const std::vector<Str> args = GetArguments(argc, argv);
     if (args.empty()) {
         Write(kErr, kUsage);
@@ -134,4 +139,24 @@ int main(int argc, char** argv) {
     case kRunCancelled: return kExitCancelled;
     default: return kExitFailed;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A failure nothing below can handle (memory running out while a folder
+    // is listed, say) still ends with a message and status 1; the run has
+    // closed its reports before the failure reaches here.
+    try {
+        return Count(argc, argv);
+    } catch (const kq::Exception& e) {
+        Write(kErr, "qvTarvikC: ");
+        Write(kErr, e.GetText());
+        Write(kErr, "\n");
+    } catch (const std::exception& e) {
+        Write(kErr, "qvTarvikC: ");
+        Write(kErr, e.what());
+        Write(kErr, "\n");
+    }
+    return kExitFailed;
 }
