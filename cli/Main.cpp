@@ -69,6 +69,10 @@ bool LoadConfigFile(RuleSet& ruleSet, const Str& path, Str& error) {
 }
 
 Str FolderPath(const Str& arg) {
+    // An empty argument (an unset shell variable, say) names no folder: left
+    // empty, the run reports it as missing instead of counting whatever
+    // folder the counter was started in.
+    if (arg.GetLength() == 0) return arg;
     Str path = AbsolutePath(arg);
     const int n = path.GetLength();
     if (n > 0 && path.GetAt(n - 1) != '\\' && path.GetAt(n - 1) != '/') path.AppendChar(PathSeparator());

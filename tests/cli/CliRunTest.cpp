@@ -163,6 +163,8 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
          {"--html", html, mTree, missing},
          En("U_NoDir", {missing + kqtest::Separator()})},
         {"missing folder comes before no report", {missing}, En("U_NoDir", {missing + kqtest::Separator()})},
+        // Not the folder the counter was started in.
+        {"empty folder argument", {"--html", html, mTree, ""}, En("U_NoDir", {""})},
         {"no report", {mTree}, En("U_NoHtmlExcel")},
         {"empty HTML path", {"--html", "", mTree}, En("U_NoHtml")},
         {"empty CSV path", {"--html", html, "--csv", "", mTree}, En("U_NoExcel")},

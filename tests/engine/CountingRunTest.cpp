@@ -241,6 +241,32 @@ TEST_F(CountingRunTest, SummationsGroupLanguagesAndLeaveOutWhatCountedNothing) {
     EXPECT_EQ(Csv(), expected);
 }
 
+TEST_F(CountingRunTest, GroupsAreTheirTextsWithCaseAndShowTheirFirstLanguagesInfo) {
+    rules.mTemplates.GetAt(1)->mBody = u"[GROUP_NAME]\r\n[INFO]\r\n[ALL_FILE]\r\n";
+    rules.mLanguages.GetAt(0)->mInfo = u"shell info";
+    rules.mLanguages.GetAt(2)->mInfo = u"perl info";
+    struct Case {
+        const char16_t* perlGroup;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {u"Scripts", "\"Native\",\"-\",\"1\",\r\n\"Scripts\",\"shell info\",\"3\",\r\n"},
+        // Another spelling is another group, sorted by the text's units.
+        {u"scripts",
+         "\"Native\",\"-\",\"1\",\r\n\"Scripts\",\"shell info\",\"2\",\r\n\"scripts\",\"perl info\",\"1\",\r\n"},
+    };
+    for (const Case& c : cases) {
+        rules.mLanguages.GetAt(2)->mGroup = c.perlGroup;
+        ASSERT_TRUE(Go());
+        const std::string csv = Csv();
+        const std::string head = "\r\n" + Lang(u"Lang.U_GroupByGroup") + ",\r\n\"Group\",\r\n";
+        const size_t from = csv.find(head);
+        ASSERT_NE(from, std::string::npos) << csv;
+        const size_t begin = from + head.size();
+        EXPECT_EQ(csv.substr(begin, csv.find("\r\n\r\n", begin) + 2 - begin), c.rows) << Narrow(Str(c.perlGroup));
+    }
+}
+
 TEST_F(CountingRunTest, ACancelSumsUpWhatWasCountedAndShowsThePartialCounts) {
     // The fourth question (before readme.txt) is answered with stop.
     script.stopAtCall = 3;
@@ -273,6 +299,29 @@ TEST_F(CountingRunTest, ARunResetsTheCountersOfTheRunBefore) {
     ASSERT_TRUE(Go());
     EXPECT_EQ(Csv(), first);
     EXPECT_EQ(allFiles, 6);
+}
+
+TEST_F(CountingRunTest, ALanguageFoundMissingStopsTheRunAfterTheTypesBeforeItWereReset) {
+    ASSERT_TRUE(Go());
+    const std::string report = Csv();
+    // .pl now names a language that is gone; .sh and .c come before it.
+    rules.mFileTypes.GetAt(2)->mLangName = u"Gone";
+    const LineCounts lastRun = rules.mFileTypes.GetAt(3)->mCounts;
+    script.log.clear();
+    EXPECT_FALSE(Go());
+    EXPECT_EQ(outcome, kRunCheckFailed);
+    // Found before the progress display is asked for anything.
+    EXPECT_EQ(script.log, std::vector<std::string>{
+                              "error " + Narrow(GetLangDoc().GetFormat(u"Lang.U_NotValidLang", Str(u".pl"), Str(u"Gone")))});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rules.mFileTypes.GetAt(i)->mCounts, LineCounts()) << i;
+    // The type after the failing one is not looked at: it keeps the last run's counts.
+    EXPECT_EQ(rules.mFileTypes.GetAt(3)->mCounts, lastRun);
+    EXPECT_NE(lastRun, LineCounts());
+    for (int i = 0; i < rules.mLanguages.GetCount(); ++i) {
+        EXPECT_EQ(rules.mLanguages.GetAt(i)->mCounts, LineCounts()) << i;
+        EXPECT_FALSE(rules.mLanguages.GetAt(i)->mUsed) << i;
+    }
+    EXPECT_EQ(Csv(), report);  // the last run's report is left as it was
 }
 
 // The main page as the rule set sees it: its check marks and selections win
