@@ -404,3 +404,62 @@ TEST_F(ControlTest, WindowTheSystemDoesNotMakeIsReportedAsAFailure) {
         c.SetParent(nullptr, true);
     }
 }
+
+namespace {
+
+struct MouseLog : Object {
+    struct Seen {
+        int kind;  // 1 down, 2 up, 3 move, 4 double click
+        unsigned buttons;
+        int x, y;
+    };
+    std::vector<Seen> seen;
+    void Down(Object*, MouseArgs* e) { seen.push_back({1, e->buttons, e->x, e->y}); }
+    void Up(Object*, MouseArgs* e) { seen.push_back({2, e->buttons, e->x, e->y}); }
+    void Move(Object*, MouseArgs* e) { seen.push_back({3, e->buttons, e->x, e->y}); }
+    void Double(Object*, WinMessage*) { seen.push_back({4, 0, 0, 0}); }
+};
+
+} // namespace
+
+// A mouse message forwarded through the framework's notification is handled
+// where the pointer is, as the matching mouse event; other codes are swallowed.
+TEST_F(ControlTest, ForwardedMouseMessageRaisesItsEventAtTheCursor) {
+    Control* c = new Control();
+    c->SetBoundsAndLayout(5, 5, 100, 40);
+    form->AddChild(c);
+    ASSERT_NE(c->GetHandle(), nullptr);
+    MouseLog log;
+    c->MouseDown.Add(EventHandler(&log, &MouseLog::Down));
+    c->MouseUp.Add(EventHandler(&log, &MouseLog::Up));
+    c->MouseMove.Add(EventHandler(&log, &MouseLog::Move));
+    c->DoubleClick.Add(EventHandler(&log, &MouseLog::Double));
+    struct Case {
+        UINT mouse;
+        int kind;
+        unsigned buttons;
+    } cases[] = {
+        {WM_LBUTTONDOWN, 1, kMouseLeft}, {WM_RBUTTONDOWN, 1, kMouseRight}, {WM_LBUTTONUP, 2, kMouseLeft},
+        {WM_RBUTTONUP, 2, kMouseRight},  {WM_MOUSEMOVE, 3, 0},              {WM_LBUTTONDBLCLK, 4, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mouse);
+        log.seen.clear();
+        POINT at;
+        GetCursorPos(&at);
+        ScreenToClient(c->GetHandle(), &at);
+        // the high word is not a position: the cursor's place counts
+        LRESULT r = SendMessage(c->GetHandle(), WM_KQ_NOTIFY, kNotifyMouseAtCursor, MAKELPARAM(k.mouse, 0x7777));
+        EXPECT_EQ(r, 0);
+        ASSERT_EQ(log.seen.size(), 1u);
+        EXPECT_EQ(log.seen[0].kind, k.kind);
+        if (k.kind == 4) continue;
+        EXPECT_EQ(log.seen[0].buttons, k.buttons);
+        EXPECT_EQ(log.seen[0].x, at.x);
+        EXPECT_EQ(log.seen[0].y, at.y);
+    }
+    log.seen.clear();
+    for (WPARAM code : {WPARAM(2), WPARAM(3), WPARAM(5), WPARAM(9)})
+        EXPECT_EQ(SendMessage(c->GetHandle(), WM_KQ_NOTIFY, code, WM_LBUTTONDOWN), 0);
+    EXPECT_TRUE(log.seen.empty());
+}
