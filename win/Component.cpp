@@ -21,17 +21,13 @@ Component::~Component() {
 const wchar* Component::GetText() { return mText; }
 
 void Component::SetText(const wchar* text) {
-    wchar* copy = DupText(text);
-    FreeText(mText);
-    mText = copy;
+    ReplaceText(mText, text);
     mPending |= kPendingText;
     Update();
 }
 
 void Component::SetTips(const wchar* text, IconList* list, int image) {
-    wchar* copy = DupText(text);
-    FreeText(mTips);
-    mTips = copy;
+    ReplaceText(mTips, text);
     if (list) mImageList = list;
     mTipsImage = image;
     mPending |= kPendingTips;
@@ -39,9 +35,7 @@ void Component::SetTips(const wchar* text, IconList* list, int image) {
 }
 
 void Component::SetTipsExt(const wchar* text, IconList* list, int image) {
-    wchar* copy = DupText(text);
-    FreeText(mTipsExt);
-    mTipsExt = copy;
+    ReplaceText(mTipsExt, text);
     if (list) mImageList = list;
     mTipsExtImage = image;
     mPending |= kPendingTipsExt;
@@ -63,31 +57,25 @@ bool Component::ApplyLangTexts(IniDoc& doc, const Str& path) {
     tipsKey.Append(u"Tips");
     if (doc.ContainsKey(tipsKey)) {
         Str value = doc.Get(tipsKey);
-        FreeText(mTips);
-        mTips = DupText(value.IsNull() ? u"" : value.GetWide());
+        ReplaceText(mTips, value.IsNull() ? u"" : value.GetWide());
         mPending |= kPendingTips;
     }
     Str extKey(path);
     extKey.Append(u"TipsExt");
     if (doc.ContainsKey(extKey)) {
         Str value = doc.Get(extKey);
-        FreeText(mTipsExt);
-        mTipsExt = DupText(value.IsNull() ? u"" : value.GetWide());
+        ReplaceText(mTipsExt, value.IsNull() ? u"" : value.GetWide());
         mPending |= kPendingTipsExt;
     }
     return mPending != 0;
 }
 
 void Component::SetName(const wchar* name) {
-    wchar* copy = DupText(name);
-    FreeText(mName);
-    mName = copy;
+    ReplaceText(mName, name);
 }
 
 void Component::SetLangKey(const wchar* key) {
-    wchar* copy = DupText(key);
-    FreeText(mLangKey);
-    mLangKey = copy;
+    ReplaceText(mLangKey, key);
 }
 
 void Component::SetImage(IconList* list, int image) {

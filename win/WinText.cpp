@@ -71,6 +71,12 @@ void FreeText(wchar*& text) {
     text = nullptr;
 }
 
+void ReplaceText(wchar*& slot, const wchar* text) {
+    wchar* copy = DupText(text);
+    FreeText(slot);
+    slot = copy;
+}
+
 int TextLen(const wchar* text) {
     int n = 0;
     if (text)

@@ -41,6 +41,8 @@ Str GetWindowStr(HWND hwnd);
 // Owned wide text helpers for the framework's text fields.
 wchar* DupText(const wchar* text);
 void FreeText(wchar*& text);
+// Replaces an owned text by a copy of text (which may be the slot's own).
+void ReplaceText(wchar*& slot, const wchar* text);
 int TextLen(const wchar* text);
 bool TextEquals(const wchar* a, const wchar* b);
 
