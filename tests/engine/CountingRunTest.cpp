@@ -4,6 +4,8 @@
 #include "engine/RuleSet.h"
 #include "engine/CountingRun.h"
 #include "platform/File.h"
+#include "platform/Path.h"
+#include "report/ReportOutput.h"
 #include "report/TemplateDef.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
@@ -159,7 +161,7 @@ protected:
         p.Assign(mRoot.c_str());
         std::string r = rel;
         for (char& c : r)
-            if (c == '/') c = static_cast<char>(platform::kPathSeparator);
+            if (c == '/') c = static_cast<char>(platform::Path::kSeparator);
         p.Append(W(r));
         return p;
     }
@@ -177,7 +179,8 @@ protected:
     }
     bool Go() {
         input.TakeSelections(rules);
-        CountingRun run(script, script);
+        ReportOutput reports;
+        CountingRun run(script, script, reports);
         bool ok = run.StartRun(input);
         outcome = run.GetOutcome();
         allFiles = run.mAllFiles;
