@@ -131,6 +131,7 @@ public:
     }
     static Str FromWide(const std::u16string& text) { return FromWide(text.c_str(), static_cast<int>(text.size())); }
     static Str FromUtf8(const char* text) { return Str(kCodePageUtf16, text, kCodePageUtf8); }
+    static Str FromUtf8(const std::string& text) { return FromUtf8(text.c_str()); }
     static Str WideCopy(const Str& text) { return Str(kCodePageUtf16, text); }
 
     Str& operator+=(const Str& text) { return Append(text); }
