@@ -5,6 +5,7 @@
 
 #include "core/List.h"
 #include "win/App.h"
+#include "win/CommonControls.h"
 #include "win/Component.h"
 #include "win/EventHandler.h"
 #include "win/MouseArgs.h"
@@ -306,10 +307,22 @@ protected:
     // Handles a mouse message with the given position and buttons.
     void DispatchMouse(WinMessage& m, UINT mouseMsg, int x, int y, unsigned buttons);
     void ContextMenuRequest(WinMessage& m);
+    void ScrollRequest(WinMessage& m, HWND bar, bool horizontal);
     void OnFrameworkNotify(WinMessage& m);
     void OnDeferredUpdate(WinMessage& m);
     bool HoverTrack(int x, int y);
     HWND ParentWindow() const;
+
+    // Window creation shared by every kind of window (ControlCreate.cpp).
+    // The creation record both the base and the dialog start from.
+    void InitCreateStruct(CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title, HWND parentWnd) const;
+    // The window-creating call; it gets the record PreCreateWindow completed.
+    typedef HWND (*CreateCall)(Control* self, const CREATESTRUCT& cs);
+    // Runs the creating call with the creation hook set for this control
+    // around that call only, and throws here what the hook or a window
+    // procedure caught meanwhile. `bound` tells whether the hook bound the
+    // new window to this control.
+    HWND CreateHooked(const CREATESTRUCT& cs, CreateCall create, bool& bound);
 
     HWND mHwnd;
     int mAnchor;
@@ -361,9 +374,6 @@ Control* FindControl(HWND hwnd);
 bool ReflectMessage(HWND hwnd, WinMessage& m);
 // The control of the focused window or of its nearest ancestor that has one.
 Control* GetFocusControl();
-// Initialises common-control class groups once per thread; true when every
-// requested group was served.
-bool KQ_DeferRegisterClass(unsigned bits);
 // Throws, on the framework's own stack, an exception that a window procedure
 // or the creation hook caught (they never let one unwind through the system).
 void RethrowPendingError();
