@@ -7,7 +7,9 @@ namespace kq {
 namespace win {
 
 // mStyleOptions bit of the button family: checked while no window exists.
-enum : unsigned { kOptChecked = 0x400 };
+enum ButtonOption : unsigned { kOptChecked = 0x400 };
+static_assert(DistinctBits({kOptChecked}) && (kOptChecked & kControlOptionBits) == 0,
+              "a button option shares a bit with the control's");
 
 // A push button ("Button"), optionally with an icon; the base of CheckBox.
 class Button : public Control {

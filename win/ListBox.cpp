@@ -59,7 +59,7 @@ ListBox::ListBox() {
     SetStyle(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_WANTKEYBOARDINPUT |
              LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY);
     SetExStyle(WS_EX_CLIENTEDGE | WS_EX_NOPARENTNOTIFY);
-    SetCommonClasses(0x7C000);
+    SetCommonClasses(kClassesInternet | kClassesCoolBar | kClassesComboEx | kClassesDate | kClassesLink);
 }
 
 Str ListBox::GetTypeName() const { return Str(u"kq::win::ListBox"); }

@@ -7,7 +7,8 @@ namespace kq {
 namespace win {
 
 // mBehaviour bit of a text box: all text is selected when it takes the focus.
-enum : unsigned { kBehaveSelectOnFocus = 0x01000000 };
+enum TextBoxBehaviour : unsigned { kBehaveSelectOnFocus = 0x01000000 };
+static_assert((kBehaveSelectOnFocus & kControlBehaviourBits) == 0, "a text box bit shares a bit with the control's");
 
 // An edit box ("Edit"), single- or multi-line, painted in the window colours.
 class TextBox : public Control {
