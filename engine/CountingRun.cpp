@@ -171,8 +171,22 @@ bool CountingRun::StartRun(RunInput& input) {
     return true;
 }
 
+// After a cancel the counts are those of the files reached before it.
 void CountingRun::ShowRunCounts() {
-    mMessages.ShowInfo(Lang().GetFormat(u"Lang.U_RunEnd", mAllFiles, mTreated), Text(u"Lang.S_MsgBox_Title_Info"));
+    Str text = mCancelled ? Text(u"Lang.U_Canceled") : Lang().GetFormat(u"Lang.U_RunEnd", mAllFiles, mTreated);
+    if (mCancelled) {
+        text.Append(u"\n");
+        text.Append(Lang().GetFormat(u"Lang.U_RunCounts", mAllFiles, mTreated));
+    }
+    if (mUnreadable > 0) {
+        text.Append(u"\n");
+        text.Append(Lang().GetFormat(u"Lang.U_RunNotRead", mUnreadable));
+    }
+    mMessages.ShowInfo(text, Text(u"Lang.S_MsgBox_Title_Info"));
+}
+
+void CountingRun::FileNotRead(const Str& path) {
+    mMessages.ShowWarning(Lang().GetFormat(u"Lang.U_FileNotRead", path));
 }
 
 bool CountingRun::CheckInput(RunInput& input) {

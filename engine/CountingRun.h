@@ -67,6 +67,7 @@ private:
     // CountSink
     void SetStatus(const Str& text) override;
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
+    void FileNotRead(const Str& path) override;
 
     IniDoc& Lang();
     Str Text(const wchar* key);

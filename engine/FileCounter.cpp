@@ -243,6 +243,7 @@ bool FileCounter::CountFile(const Str& path) {
             fileCounts = LineCounts();
             ++mUnreadable;
             WarnFile(failure, path);
+            if (mSink != nullptr) mSink->FileNotRead(path);
             if (type->mLang != nullptr) {
                 ++type->mLang->mCounts.mFiles;
                 OnCountLines();

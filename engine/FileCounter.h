@@ -27,6 +27,9 @@ public:
     virtual void SetStatus(const Str& text) {}
     // The file's row: built from the main template and written to the reports.
     virtual void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {}
+    // A claimed file that could not be read (it vanished, is locked, or its
+    // name cannot be reached): told before its 0-line row is written.
+    virtual void FileNotRead(const Str& path) {}
 };
 
 // Counts one file at a time for the counting run: picks the file type, reads

@@ -45,7 +45,8 @@ public:
     virtual void WriteTotalRow(const LineCounts& counts) = 0;
 
     // The report end; flushes and closes everything. False when any write
-    // since Open failed: the reports are then incomplete.
+    // since Open failed: the reports are then incomplete. When only one of
+    // the two failed, FailedReport() names it afterwards.
     virtual bool Close() = 0;
 };
 

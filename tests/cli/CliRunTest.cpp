@@ -272,12 +272,35 @@ TEST_F(CliRun, FolderLinksAreNotFollowedButFileLinksAreCounted) {
 
 #ifndef _WIN32
 TEST_F(CliRun, AReportThatCannotBeWrittenIsNotReportedAsDone) {
-    // The HTML report needs some 5 KB; the disk is "full" after 2000 bytes.
+    // The HTML report needs some 6 KB, the CSV report some 3 KB; the disk is
+    // "full" for a file after 4000 bytes. Only the HTML report is named: the
+    // CSV report is complete.
     const std::string html = mOut + "r.html";
-    CliResult r = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 2000);
+    CliResult r = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 4000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_ErrWriteReport", {html + ", " + mOut + "r.csv"}) + "\n");
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_ErrWriteReport", {html}) + "\n");
     EXPECT_EQ(r.out, "");
+    ExpectGolden(mOut + "r.csv", "golden.csv");
+    // Both over the limit: both are named.
+    CliResult both = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 2000);
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, "qvTarvikC: " + En("U_ErrWriteReport", {html + ", " + mOut + "r.csv"}) + "\n");
+}
+
+// A file that cannot be read keeps its 0-line row, and the user is told:
+// one warning per file, also with --quiet, and a count in the final lines.
+TEST_F(CliRun, AFileThatCannotBeReadIsNamedAndCounted) {
+    std::error_code ec;
+    // listed like a file, but its target is gone: it cannot be opened
+    fs::create_symlink(fs::u8path(mScratch + "gone.c"), fs::u8path(mTree + "/dangling.c"), ec);
+    if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", mTree}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string path = mTree + "/dangling.c";
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_FileNotRead", {path}) + "\n");
+    EXPECT_EQ(r.out, RunEnd(12, 11) + En("U_RunNotRead", {"1"}) + "\n");
+    const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
+    EXPECT_NE(csv.find("/dangling.c\",\"0\",\"0\",\"0\",\"0\""), std::string::npos) << csv;
 }
 #endif
 
@@ -289,7 +312,8 @@ TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
     kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", nullptr);
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(r.err.find(En("U_Canceled") + "\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, RunEnd(10, 9));
+    // standard output says it was cancelled too, then what was reached
+    EXPECT_EQ(r.out, En("U_Canceled") + "\n" + En("U_RunCounts", {"10", "9"}) + "\n");
     ExpectGolden(mOut + "r.html", "cancelled.html");
     ExpectGolden(mOut + "r.csv", "cancelled.csv");
 }
