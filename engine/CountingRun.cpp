@@ -112,7 +112,7 @@ bool CountingRun::StartRun(RunInput& input) {
         // Both reports written into one file would garble each other.
         mProgress.End();
         mOutcome = kRunCreateFailed;
-        mMessages.ShowError(Text(u"Lang.U_ErrCreateExcel"));
+        mMessages.ShowError(Lang().GetFormat(u"Lang.U_SameReport", csv));
         return false;
     }
     if (!mOutput.Open(html, csv)) {
@@ -195,6 +195,10 @@ bool CountingRun::CheckInput(RunInput& input) {
         const Str& folder = input.mFolders.GetAt(i);
         if (!Util::DirectoryExists(folder)) {
             mPaths.Clear();
+            // a file given where a folder belongs is named as such
+            Str file(folder);
+            while (Path::EndsWithSeparator(file)) file = file.Substring(0, file.GetLength() - 1);
+            if (file.GetLength() > 0 && Util::FileExists(file)) return Fail(Lang().GetFormat(u"Lang.U_NotDir", file));
             return Fail(Lang().GetFormat(u"Lang.U_NoDir", folder));
         }
         // A folder is walked as one only with its separator.
@@ -205,6 +209,11 @@ bool CountingRun::CheckInput(RunInput& input) {
     if (!input.mHtmlChecked && !input.mCsvChecked) return Fail(Text(u"Lang.U_NoHtmlExcel"));
     if (input.mHtmlChecked && input.mHtmlPath.IsEmpty()) return Fail(Text(u"Lang.U_NoHtml"));
     if (input.mCsvChecked && input.mCsvPath.IsEmpty()) return Fail(Text(u"Lang.U_NoExcel"));
+    // A device takes the bytes and keeps nothing.
+    if (input.mHtmlChecked && Path::IsDevice(input.mHtmlPath))
+        return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mHtmlPath));
+    if (input.mCsvChecked && Path::IsDevice(input.mCsvPath))
+        return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mCsvPath));
 
     RuleSet* ruleSet = input.mRuleSet;
     bool anyChecked = false;

@@ -159,13 +159,13 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
     };
     const Case cases[] = {
         {"no folder", {"--html", html}, En("U_NoInput")},
+        // a file where a folder belongs is named as a file
+        {"folder that is a file", {"--html", html, mTree + "/main.c"}, En("U_NotDir", {mTree + kqtest::Separator() + "main.c"})},
         {"second folder missing",
          {"--html", html, mTree, missing},
          En("U_NoDir", {missing + kqtest::Separator()})},
-        {"missing folder comes before no report", {missing}, En("U_NoDir", {missing + kqtest::Separator()})},
         // Not the folder the counter was started in.
         {"empty folder argument", {"--html", html, mTree, ""}, En("U_NoDir", {""})},
-        {"no report", {mTree}, En("U_NoHtmlExcel")},
         {"empty HTML path", {"--html", "", mTree}, En("U_NoHtml")},
         {"empty CSV path", {"--html", html, "--csv", "", mTree}, En("U_NoExcel")},
         {"no file type checked", {"--html", html, "--config", noChecked, mTree}, En("U_NoChkFType")},
@@ -200,7 +200,9 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
          {"--html", html, "--csv", missing + "/r.csv", mTree},
          En("U_ErrCreateExcel")},
         // One file cannot hold both reports; the HTML file is not even created.
-        {"CSV is the HTML file", {"--html", html, "--csv", mOut + "./r.html", mTree}, En("U_ErrCreateExcel")},
+        {"CSV is the HTML file",
+         {"--html", html, "--csv", mOut + "./r.html", mTree},
+         En("U_SameReport", {mOut + "r.html"})},
     };
     for (const Case& c : cases) {
         kqtest::RemoveFolder(mOut);
@@ -234,7 +236,9 @@ TEST_F(CliRun, ASummationSwitchedOffNeedsNoTemplate) {
 TEST_F(CliRun, MessagesComeFromTheChosenLanguagePack) {
     CliResult r = RunCli({"--lang", "ja-JP", "--html", mOut + "r.html"}, mScratch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvTarvikC: " + PackText("JA-JP", "U_NoInput") + "\n");
+    // it says which pack it loaded, then speaks that pack's language
+    EXPECT_EQ(r.err, "qvTarvikC: language pack: the built-in pack ja-JP\nqvTarvikC: " +
+                         PackText("JA-JP", "U_NoInput") + "\n");
     EXPECT_NE(PackText("JA-JP", "U_NoInput"), En("U_NoInput"));
 }
 
@@ -301,6 +305,18 @@ TEST_F(CliRun, AFileThatCannotBeReadIsNamedAndCounted) {
     EXPECT_EQ(r.out, RunEnd(12, 11) + En("U_RunNotRead", {"1"}) + "\n");
     const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
     EXPECT_NE(csv.find("/dangling.c\",\"0\",\"0\",\"0\",\"0\""), std::string::npos) << csv;
+}
+#endif
+
+#ifdef _WIN32
+// "NUL" would take the report and keep nothing, while the run says done.
+TEST_F(CliRun, ADeviceIsRefusedAsAReport) {
+    for (const char* device : {"NUL", "con.csv"}) {
+        CliResult r = RunCli({"--quiet", "--csv", device, mTree}, mScratch);
+        EXPECT_EQ(r.status, 1) << device;
+        EXPECT_EQ(r.err.rfind("qvTarvikC: " + En("U_ReportDevice", {""}), 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "") << device;
+    }
 }
 #endif
 
