@@ -8,6 +8,7 @@
 #include "settings/Config.h"
 #include "core/Exception.h"
 #include "settings/IniDoc.h"
+#include "Version.h"
 
 #include <exception>
 
@@ -17,6 +18,12 @@ using namespace kq::cli;
 namespace {
 
 enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled = 130 };
+
+#ifdef KQ_NARROW_BUILD
+const char kProgramName[] = "qvTarvikCA";
+#else
+const char kProgramName[] = "qvTarvikC";
+#endif
 
 int BadUsage(const Str& what) {
     Write(kErr, "qvTarvikC: ");
@@ -101,6 +108,11 @@ int Count(int argc, char** argv) {
     if (!cl.Parse(args)) return BadUsage(cl.mError);
     if (cl.mHelp) {
         Write(kOut, kUsage);
+        return kExitDone;
+    }
+    if (cl.mVersion) {
+        // Through Str: a console shows the notice in its own characters.
+        Write(kOut, Concat(kProgramName, Wide(" " KQ_VERSION_TEXT "\n"), KQ_COPYRIGHT "\n"));
         return kExitDone;
     }
     if (!LoadLanguage(cl.mLang)) return BadUsage(Concat("no language pack named '", cl.mLang, "'"));
