@@ -55,7 +55,7 @@ WNDPROC* Control::GetPrevWndProcRef() { return &mPrevWndProc; }
 
 bool Control::PreCreateWindow(CREATESTRUCT& cs) {
     if (mCommonClasses > 0) {
-        if (!KQ_DeferRegisterClass(0x10))
+        if (!KQ_DeferRegisterClass(kClassesClassic))
             LogWarn(u"[%s::PreCreateWindow]KQ_DeferRegisterClass,not OK!", mClassName ? mClassName : u"");
         KQ_DeferRegisterClass(mCommonClasses);
     }
@@ -109,6 +109,11 @@ HWND CreatePlainWindow(Control*, const CREATESTRUCT& cs) {
                           cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
 }
 
+// How the MDI client is asked to make a child: at its corner, in a size the
+// child's own layout replaces.
+constexpr DWORD kMdiChildStyle = WS_CHILD | WS_VISIBLE;
+constexpr int kMdiChildSize = 100;
+
 // A child of an MDI client is made by the client, which places and sizes it.
 HWND CreateMdiChildWindow(Control*, const CREATESTRUCT& cs) {
     MDICREATESTRUCT mc;
@@ -118,15 +123,19 @@ HWND CreateMdiChildWindow(Control*, const CREATESTRUCT& cs) {
     mc.hOwner = App::GetInstance();
     mc.x = 0;
     mc.y = 0;
-    mc.cx = 100;
-    mc.cy = 100;
-    mc.style = 0x50000000;
+    mc.cx = kMdiChildSize;
+    mc.cy = kMdiChildSize;
+    mc.style = kMdiChildStyle;
     return reinterpret_cast<HWND>(SendMessage(cs.hwndParent, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
 }
 
 } // namespace
 
-void Control::InitCreateStruct(CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title, HWND parentWnd) const {
+HWND Control::BeginCreate(const wchar* existsText, CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title) {
+    if (mHwnd) FailFatal(existsText);
+    mPending = 0;
+    CalcBounds(true);
+    HWND parentWnd = ParentWindow();
     std::memset(&cs, 0, sizeof(cs));
     cs.dwExStyle = mExStyle;
     cs.lpszClass = className;
@@ -139,6 +148,7 @@ void Control::InitCreateStruct(CREATESTRUCT& cs, LPCTSTR className, LPCTSTR titl
     cs.hwndParent = parentWnd;
     cs.hMenu = reinterpret_cast<HMENU>(mMenuOrId);
     cs.hInstance = App::GetInstance();
+    return parentWnd;
 }
 
 HWND Control::CreateHooked(const CREATESTRUCT& cs, CreateCall create, bool& bound) {
@@ -150,14 +160,10 @@ HWND Control::CreateHooked(const CREATESTRUCT& cs, CreateCall create, bool& boun
 }
 
 bool Control::CreateHandle() {
-    if (mHwnd) FailFatal(u"Control::CreateHandle, Handle is created.");
-    mPending = 0;
-    CalcBounds(true);
-    HWND parentWnd = ParentWindow();
     WinText className(mClassName);
     WinText title(mText);
     CREATESTRUCT cs;
-    InitCreateStruct(cs, className, title, parentWnd);
+    HWND parentWnd = BeginCreate(u"Control::CreateHandle, Handle is created.", cs, className, title);
     if (!parentWnd) {
         // a window without a parent window cannot be a child window
         cs.style = (cs.style & ~WS_CHILD) | WS_POPUP;

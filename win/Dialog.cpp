@@ -35,20 +35,16 @@ Dialog::Dialog() {
     mLayoutBounds = mBounds;
     mStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     mExStyle = 0;
-    mCommonClasses = 0x7C010;
+    mCommonClasses = kClassesClassic | kClassesInternet | kClassesCoolBar | kClassesComboEx | kClassesDate | kClassesLink;
 }
 
 Dialog::~Dialog() { Dialog::Dispose(); }
 
 bool Dialog::CreateHandle() {
-    if (mHwnd) FailFatal(u"Dialog::CreateHandle, Handle is created.");
-    mPending = 0;
-    CalcBounds(true);
-    HWND parentWnd = ParentWindow();
     WinText className(mClassName);
     WinText title(mText);
     CREATESTRUCT cs;
-    InitCreateStruct(cs, className, title, parentWnd);
+    HWND parentWnd = BeginCreate(u"Dialog::CreateHandle, Handle is created.", cs, className, title);
     if (!parentWnd) cs.style |= WS_POPUP;
     // The class is registered for the framework's bookkeeping; the window
     // itself is of the system's dialog class.

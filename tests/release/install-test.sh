@@ -16,10 +16,6 @@
 #            entry point shows none (that part is then skipped, and says so)
 #   OBJDUMP  the toolchain's objdump, to list the DLLs each program imports
 set -uo pipefail
-if [ -z "${KQ_RELEASE_TEST_DISPLAY:-}" ]; then
-  export KQ_RELEASE_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 setup=$1 zip=$2 tree=$3 work=$4 window=$5 objdump=$6
 
 failures=0
@@ -32,7 +28,20 @@ export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
 # No menu entries or file associations in the host's desktop for the
 # shortcuts the installer makes.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'wineserver -k >/dev/null 2>&1' EXIT
+# Xvfb picks a free display itself and names it on descriptor 3.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -f "$displayfile"
+}
+trap cleanup EXIT
+for ((i = 0; i < 100; i++)); do [ -s "$displayfile" ] && break; sleep 0.1; done
+[ -s "$displayfile" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -1 "$displayfile")
 
 note "fresh prefix"
 wineboot -i >/dev/null 2>&1
