@@ -10,7 +10,7 @@
 #include "report/ReportOutput.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
-#include "Version.h"
+#include "core/Version.h"
 
 #include <exception>
 
@@ -107,7 +107,7 @@ int Count(int argc, char** argv) {
     }
     if (cl.mVersion) {
         // Through Str: a console shows the notice in its own characters.
-        Write(kOut, Concat(kProgramName, Wide(" " KQ_VERSION_TEXT "\n"), KQ_COPYRIGHT "\n"));
+        Write(kOut, Concat(kProgramName, Str::FromUtf8(" " KQ_VERSION_TEXT "\n"), KQ_COPYRIGHT "\n"));
         return kExitDone;
     }
     if (!LoadLanguage(cl.mLang)) return BadUsage(Concat("no language pack named '", cl.mLang, "'"));

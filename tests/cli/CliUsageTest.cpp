@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "Version.h"
+#include "core/Version.h"
 
 namespace {
 
