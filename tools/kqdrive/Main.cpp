@@ -5,6 +5,9 @@
 // Texts are printed in UTF-8; `kqdrive help` lists the commands.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -328,6 +331,8 @@ int Run(const std::wstring& cmd, const Options& o) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // UTF-8 bytes as they are, lines ending in "\n" as scripts on Linux expect.
+    _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 2 || std::wstring(argv[1]) == L"help" || std::wstring(argv[1]) == L"--help") {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
