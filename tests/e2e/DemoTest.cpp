@@ -36,9 +36,10 @@ TEST_F(DemoTest, TabsSwitchWithARealClickOnTheTab) {
     EXPECT_EQ(L"qvTarvik window framework", form.Text());
     Window tabs = Wait(Match().Class(L"SysTabControl32"));
     ASSERT_TRUE(tabs);
-    ASSERT_EQ(2, tabs.TabCount());
+    ASSERT_EQ(3, tabs.TabCount());
     EXPECT_EQ(L"Main", tabs.TabText(0));
     EXPECT_EQ(L"Options", tabs.TabText(1));
+    EXPECT_EQ(L"Controls", tabs.TabText(2));
     EXPECT_EQ(0, tabs.TabSelection());
     Window open = Button(L"Open dialog...");
     Window second = demo->Find(Match().Class(L"Static").TextContains(L"second page"));
@@ -97,7 +98,7 @@ TEST_F(DemoTest, ModalDialogDisablesItsOwnerAndReportsHowItEnded) {
 
 TEST_F(DemoTest, TypingIntoTheFieldReplacesItsText) {
     ASSERT_TRUE(StartDemo());
-    Window edit = Wait(Match().Class(L"Edit"));
+    Window edit = Wait(Match().Class(L"Edit").Visible());  // the first page's field
     ASSERT_TRUE(edit);
     EXPECT_EQ(L"C:\\projects\\source", edit.Text());
     ASSERT_TRUE(Input::TypeInto(edit, L"D:\\Work Files\\src"));
