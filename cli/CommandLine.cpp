@@ -29,6 +29,7 @@ const char kUsage[] =
     "                  it no log file is written\n"
     "  --quiet         no progress output (warnings are still shown)\n"
     "  --help          show this text and exit\n"
+    "  --version       show the program's version and exit\n"
     "\n"
     "Progress goes to standard error (on a terminal one line, updated in place),\n"
     "messages and warnings (a file that cannot be read: counted with 0 lines) to\n"
@@ -55,7 +56,13 @@ bool Is(const Str& arg, const wchar* name) {
 } // namespace
 
 CommandLine::CommandLine()
-    : mHasHtml(false), mHasCsv(false), mLang(u"en-US"), mHasLang(false), mQuiet(false), mHelp(false) {}
+    : mHasHtml(false),
+      mHasCsv(false),
+      mLang(u"en-US"),
+      mHasLang(false),
+      mQuiet(false),
+      mHelp(false),
+      mVersion(false) {}
 
 bool CommandLine::Parse(const std::vector<Str>& args) {
     static const wchar* const kValued[] = {u"--html", u"--csv", u"--config", u"--lang", u"--log"};
@@ -72,6 +79,10 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
         }
         if (Is(arg, u"--help") || Is(arg, u"-h") || Is(arg, u"-?")) {
             mHelp = true;
+            continue;
+        }
+        if (Is(arg, u"--version")) {
+            mVersion = true;
             continue;
         }
         if (Is(arg, u"--quiet") || Is(arg, u"-q")) {

@@ -27,6 +27,7 @@ struct CommandLine {
     Str mLog;       // null: no log file
     bool mQuiet;
     bool mHelp;
+    bool mVersion;
     Str mError;
 };
 

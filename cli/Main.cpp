@@ -12,6 +12,7 @@
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
+#include "core/Version.h"
 
 #include <exception>
 
@@ -22,6 +23,12 @@ using kq::platform::Path;
 namespace {
 
 enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled = 130 };
+
+#ifdef KQ_NARROW_BUILD
+const char kProgramName[] = "qvTarvikCA";
+#else
+const char kProgramName[] = "qvTarvikC";
+#endif
 
 int BadUsage(const Str& what) {
     Write(kErr, "qvTarvikC: ");
@@ -122,6 +129,11 @@ int Count(int argc, char** argv) {
     if (!cl.Parse(args)) return BadUsage(cl.mError);
     if (cl.mHelp) {
         Write(kOut, kUsage);
+        return kExitDone;
+    }
+    if (cl.mVersion) {
+        // Through Str: a console shows the notice in its own characters.
+        Write(kOut, Concat(kProgramName, Str::FromUtf8(" " KQ_VERSION_TEXT "\n"), KQ_COPYRIGHT "\n"));
         return kExitDone;
     }
     CheckAnsiCodePage();
