@@ -72,6 +72,7 @@ CountingRun::CountingRun(RunProgress& progress, RunMessages& messages, RunOutput
       mLangDoc(nullptr),
       mOutcome(kRunIdle),
       mReportCount(0),
+      mReportIdCount(0),
       mCancelled(false),
       mCountsText(kCodePageUtf16, 64) {}
 
@@ -123,6 +124,7 @@ bool CountingRun::StartRun(RunInput& input) {
         return false;
     }
     NoteReportPaths(input);
+    mReportIdCount = mOutput.GetReportIds(mReportIds);
 
     bool written = false;
     try {
@@ -269,6 +271,12 @@ void CountingRun::NoteReportPaths(const RunInput& input) {
         mReportNames[mReportCount] = Str::WideCopy(Util::GetFileNamePart(mReportPaths[mReportCount]));
         ++mReportCount;
     }
+}
+
+bool CountingRun::IsOwnOutput(const platform::FileId& id) const {
+    for (int i = 0; i < mReportIdCount; ++i)
+        if (mReportIds[i] == id) return true;
+    return false;
 }
 
 bool CountingRun::IsReportFile(const Str& path) const {

@@ -195,16 +195,23 @@ void FileCounter::OnCountLines() {
 bool FileCounter::CountFile(const Str& path) {
     FileTypeDef* type = FindFileType(path);
     if (type != nullptr) {
-        ++mTreated;
-        ++type->mCounts.mFiles;
-        SetStatus(mReading);
-
         LineCounts fileCounts;
         bool counted = false;
         const wchar* failure = kUnreadable;
         try {
             platform::FileError error = platform::kFileOk;
             TextSource* source = OpenText(path, error);
+            // The run's own report, by its identity: another spelling of its
+            // path, a link to it, or (held without sharing) not even openable.
+            platform::FileId id;
+            if (source != nullptr ? source->GetId(id)
+                                  : (error == platform::kFileAccessDenied &&
+                                     platform::GetFileId(Str::WideCopy(path).GetWide(), id))) {
+                if (IsOwnOutput(id)) return true;
+            }
+            ++mTreated;
+            ++type->mCounts.mFiles;
+            SetStatus(mReading);
             if (source == nullptr && error == platform::kFileNoMemory) failure = kNoMemory;
             if (source != nullptr) {
                 // Block after block; a section left open at the end sends the

@@ -66,6 +66,10 @@ public:
     void SetBlockBytes(int bytes) { mReader.SetBlockBytes(bytes); }
 
 protected:
+    // Whether the file is one the run itself writes (a report), reached
+    // through a path the walk could not tell from another: then it is
+    // neither counted nor found.
+    virtual bool IsOwnOutput(const platform::FileId& id) const { return false; }
     // Opens the file's text for reading in blocks; null, with the reason in
     // error, when it cannot be opened. Tests replace it to serve files from
     // memory.

@@ -2,6 +2,7 @@
 #define KQ_ENGINE_RUNOUTPUT_H
 
 #include "core/Str.h"
+#include "platform/File.h"
 
 namespace kq {
 
@@ -48,6 +49,9 @@ public:
     // since Open failed: the reports are then incomplete. When only one of
     // the two failed, FailedReport() names it afterwards.
     virtual bool Close() = 0;
+
+    // The identities of the open reports (up to two); how many were found.
+    virtual int GetReportIds(platform::FileId* ids) { return 0; }
 };
 
 } // namespace kq

@@ -171,6 +171,13 @@ bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
     return true;
 }
 
+int ReportWriter::GetIds(platform::FileId* ids) {
+    int n = 0;
+    if (mHtml && mHtml->GetId(ids[n])) ++n;
+    if (mCsv && mCsv->GetId(ids[n])) ++n;
+    return n;
+}
+
 bool ReportWriter::IsOpen() const {
     return mHtml || mCsv;
 }

@@ -41,6 +41,8 @@ public:
     bool CloseReports();
 
     bool IsOpen() const;
+    // The identities of the open reports; how many there are.
+    int GetIds(platform::FileId* ids);
     bool AllWritesSucceeded() const { return mWritesOk; }
     // Bytes handed to the files since OpenReports.
     long long BytesWritten() const { return mBytesWritten; }

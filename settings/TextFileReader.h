@@ -36,6 +36,7 @@ public:
     int64_t Tell() const override { return mPos; }
     bool Seek(int64_t point) override;
     int Next(wchar*& units) override;
+    bool GetId(platform::FileId& id) override { return mFile.GetId(id); }
     // Why Open, Seek or Next failed.
     platform::FileError GetError() const { return mError; }
 

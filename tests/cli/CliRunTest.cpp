@@ -255,6 +255,34 @@ TEST_F(CliRun, ReportsInsideTheCountedFolderAreNotCounted) {
     EXPECT_EQ(kqtest::ReadBytes(mTree + "/report.html").find("report.html"), std::string::npos);
 }
 
+// The walk cannot tell a report by its path when a link or another spelling
+// leads to it: the report is known by its identity instead.
+TEST_F(CliRun, AReportReachedThroughALinkOrAnotherSpellingIsNotCounted) {
+    const std::string html = mOut + "r.html";
+    std::error_code ec;
+    // outside the tree, reached from inside it by a link of another name
+    fs::create_symlink(fs::u8path(html), fs::u8path(mTree + "/view.html"), ec);
+    if (!ec) {
+        CliResult r = RunCli({"--quiet", "--html", html, mTree}, mScratch);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, RunEnd(11, 10));
+        EXPECT_EQ(kqtest::ReadBytes(html).find("view.html"), std::string::npos);
+        fs::remove(fs::u8path(mTree + "/view.html"), ec);
+    } else {
+        std::printf("links cannot be made here (%s): only the other spelling is tried\n", ec.message().c_str());
+    }
+#ifdef _WIN32
+    // the same file by its "\\?\" form
+    std::string tree = mTree;
+    for (char& c : tree)
+        if (c == '/') c = '\\';
+    CliResult r = RunCli({"--quiet", "--html", "\\\\?\\" + tree + "\\r2.html", mTree}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, RunEnd(11, 10));
+    EXPECT_EQ(kqtest::ReadBytes(mTree + "/r2.html").find("r2.html"), std::string::npos);
+#endif
+}
+
 TEST_F(CliRun, FolderLinksAreNotFollowedButFileLinksAreCounted) {
     const std::string linked = mScratch + "linked";
     fs::create_directory(fs::u8path(linked));
