@@ -83,8 +83,14 @@ private:
     CountSink* mSink;
     Str mReading;
     Str mStatus;
+    void CountWhole(FileTypeDef& type, const wchar* units, int n, LineCounts& fileCounts);
+
     // One reader for every file: its buffers are kept from file to file.
     TextFileReader mReader;
+    // A text of one block and its piece; their minimum capacity keeps one
+    // storage for every file.
+    Str mText;
+    Str mPiece;
 };
 
 // Turns "\r\n" and lone "\r" into "\n", ends the text at its first zero unit

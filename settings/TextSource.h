@@ -20,6 +20,8 @@ public:
     // The next block: the number of units at `units` (which the caller may
     // rewrite until the next call), 0 at the end, -1 when reading failed.
     virtual int Next(wchar*& units) = 0;
+    // Whether the block Next gave last ends the text (false when unsure).
+    virtual bool AtEnd() const { return false; }
     // The identity of the file read, where there is one.
     virtual bool GetId(platform::FileId& id) { return false; }
 };
