@@ -62,14 +62,44 @@ SysText JoinPath(const SysText& folder, const TCHAR* name) {
 struct BrowseStart {
     const TCHAR* title;
     const TCHAR* initial;
+    DWORD openedAt;
+    bool settled;
 };
 
-int CALLBACK OnBrowseEvent(HWND hwnd, UINT msg, LPARAM, LPARAM data) {
-    if (msg != BFFM_INITIALIZED) return 0;
-    const BrowseStart* start = reinterpret_cast<const BrowseStart*>(data);
-    if (start->title) SetWindowText(hwnd, start->title);
-    if (start->initial && start->initial[0])
-        SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
+// The browser's tree sometimes stops short of a deep initial folder while it
+// is still filling (seen as a first selection on a parent): it is asked once
+// more, right after opening, before any user could have chosen.
+constexpr DWORD kSettleMs = 1000;
+
+bool SamePath(const SysText& a, const TCHAR* b) {
+    SysText x = a, y = b;
+    while (x.size() > 3 && EndsWithSeparator(x)) x.pop_back();
+    while (y.size() > 3 && EndsWithSeparator(y)) y.pop_back();
+    return lstrcmpi(x.c_str(), y.c_str()) == 0;
+}
+
+bool PathOfItem(LPITEMIDLIST item, SysText& out);
+
+int CALLBACK OnBrowseEvent(HWND hwnd, UINT msg, LPARAM param, LPARAM data) {
+    BrowseStart* start = reinterpret_cast<BrowseStart*>(data);
+    bool hasInitial = start->initial && start->initial[0];
+    switch (msg) {
+    case BFFM_INITIALIZED:
+        if (start->title) SetWindowText(hwnd, start->title);
+        start->openedAt = GetTickCount();
+        if (hasInitial) SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
+        break;
+    case BFFM_SELCHANGED: {
+        if (start->settled || !hasInitial) break;
+        start->settled = true;
+        SysText now;
+        bool stoppedShort = PathOfItem(reinterpret_cast<LPITEMIDLIST>(param), now) && !SamePath(now, start->initial);
+        if (stoppedShort && GetTickCount() - start->openedAt < kSettleMs)
+            SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
+        break;
+    }
+    default: break;
+    }
     return 0;
 }
 
@@ -157,7 +187,7 @@ ChooserResult ChooseFolder(const std::u16string& initialPath, void* owner, const
     SysText initial = ToSys(initialPath);
     // "C:\\dir\\" selects as "C:\\dir"; a drive root keeps its separator.
     while (initial.size() > 3 && EndsWithSeparator(initial)) initial.pop_back();
-    BrowseStart start = {sysTitle.empty() ? nullptr : sysTitle.c_str(), initial.c_str()};
+    BrowseStart start = {sysTitle.empty() ? nullptr : sysTitle.c_str(), initial.c_str(), 0, false};
     std::vector<TCHAR> display(MAX_PATH, 0);
     BROWSEINFO bi;
     ZeroMemory(&bi, sizeof(bi));
