@@ -273,6 +273,7 @@ TEST_F(RunDialogTest, CountingRunDrivenThroughTheDialog) {
             EXPECT_EQ(dialog->GetRunState(), kRunStateRunning);
         }
         if (row == 8) {
+            boxes.ShootNext(L"rundialog_cancelquestion");
             boxes.Queue(IDNO);
             QueueClick(dialog->GetCancelButton()->GetHandle());
         }

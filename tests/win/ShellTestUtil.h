@@ -65,59 +65,6 @@ inline std::wstring WindowTextW(HWND h) {
     return buf;
 }
 
-// Answers the message boxes that come up, one after another, each with the
-// button id given in order (IDYES, IDNO, IDOK, ...), by a click on it. Runs
-// from a timer, so it works inside the box's own loop; what each box said
-// is kept with its caption and icon style.
-class BoxAnswerer {
-public:
-    struct Seen {
-        std::wstring text;
-        std::wstring caption;
-        bool hasYes, hasNo, hasCancel;
-    };
-
-    static BoxAnswerer*& Current() {
-        static BoxAnswerer* current = nullptr;
-        return current;
-    }
-
-    BoxAnswerer() { Current() = this; mTimer = SetTimer(nullptr, 0, 60, &BoxAnswerer::Tick); }
-    ~BoxAnswerer() {
-        KillTimer(nullptr, mTimer);
-        Current() = nullptr;
-    }
-    void Queue(int button) { mAnswers.push_back(button); }
-    void SetExcept(HWND h) { mExcept = h; }
-    const std::vector<Seen>& GetSeen() const { return mSeen; }
-    int Pending() const { return static_cast<int>(mAnswers.size()) - mNext; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        BoxAnswerer* a = Current();
-        if (!a || a->mNext >= static_cast<int>(a->mAnswers.size())) return;
-        HWND box = FindMessageBox(a->mExcept);
-        if (!box || box == a->mLastBox) return;
-        HWND button = GetDlgItem(box, a->mAnswers[a->mNext]);
-        if (!button) return;
-        wchar_t text[2048] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 2048);
-        a->mSeen.push_back(Seen{text, WindowTextW(box), GetDlgItem(box, IDYES) != nullptr,
-                                GetDlgItem(box, IDNO) != nullptr, GetDlgItem(box, IDCANCEL) != nullptr});
-        ++a->mNext;
-        a->mLastBox = box;
-        SetForegroundWindow(box);
-        QueueClick(button);
-    }
-
-    UINT_PTR mTimer = 0;
-    std::vector<int> mAnswers;
-    int mNext = 0;
-    HWND mExcept = nullptr;
-    HWND mLastBox = nullptr;
-    std::vector<Seen> mSeen;
-};
-
 // Saves the screen as a 24-bit BMP file (the test log names it).
 inline bool SaveScreenBmp(const std::wstring& path) {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
@@ -165,6 +112,66 @@ inline std::wstring ShotPath(const wchar_t* name) {
 #endif
     return p + L".bmp";
 }
+
+// Answers the message boxes that come up, one after another, each with the
+// button id given in order (IDYES, IDNO, IDOK, ...), by a click on it. Runs
+// from a timer, so it works inside the box's own loop; what each box said
+// is kept with its caption and icon style.
+class BoxAnswerer {
+public:
+    struct Seen {
+        std::wstring text;
+        std::wstring caption;
+        bool hasYes, hasNo, hasCancel;
+    };
+
+    static BoxAnswerer*& Current() {
+        static BoxAnswerer* current = nullptr;
+        return current;
+    }
+
+    BoxAnswerer() { Current() = this; mTimer = SetTimer(nullptr, 0, 60, &BoxAnswerer::Tick); }
+    ~BoxAnswerer() {
+        KillTimer(nullptr, mTimer);
+        Current() = nullptr;
+    }
+    void Queue(int button) { mAnswers.push_back(button); }
+    void SetExcept(HWND h) { mExcept = h; }
+    // A screenshot of the next box before it is answered.
+    void ShootNext(const wchar_t* name) { mShot = name; }
+    const std::vector<Seen>& GetSeen() const { return mSeen; }
+    int Pending() const { return static_cast<int>(mAnswers.size()) - mNext; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        BoxAnswerer* a = Current();
+        if (!a || a->mNext >= static_cast<int>(a->mAnswers.size())) return;
+        HWND box = FindMessageBox(a->mExcept);
+        if (!box || box == a->mLastBox) return;
+        HWND button = GetDlgItem(box, a->mAnswers[a->mNext]);
+        if (!button) return;
+        wchar_t text[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 2048);
+        a->mSeen.push_back(Seen{text, WindowTextW(box), GetDlgItem(box, IDYES) != nullptr,
+                                GetDlgItem(box, IDNO) != nullptr, GetDlgItem(box, IDCANCEL) != nullptr});
+        ++a->mNext;
+        a->mLastBox = box;
+        if (!a->mShot.empty()) {
+            SaveScreenBmp(ShotPath(a->mShot.c_str()));
+            a->mShot.clear();
+        }
+        SetForegroundWindow(box);
+        QueueClick(button);
+    }
+
+    UINT_PTR mTimer = 0;
+    std::vector<int> mAnswers;
+    int mNext = 0;
+    HWND mExcept = nullptr;
+    HWND mLastBox = nullptr;
+    std::vector<Seen> mSeen;
+    std::wstring mShot;
+};
 
 } // namespace test
 } // namespace win
