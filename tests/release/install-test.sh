@@ -139,7 +139,10 @@ uninstall() {
 }
 
 # Files the programs and the user leave beside the programs.
-user_files=(qvTarvik.exe.ini qvTarvik.exe.lang qvTarvik.exe.log qvTarvikA.exe.ini Lang/de-DE.ini)
+user_files=(qvTarvik.exe.ini qvTarvik.exe.lang qvTarvik.exe.log qvTarvik.exe.log.bak qvTarvikA.exe.ini
+            qvTarvikA.exe.lang qvTarvikCA.exe.log Lang/de-DE.ini)
+# A file of another program in the same folder, which no uninstall touches.
+foreign=other.exe.ini
 add_user_files() {
   local f
   for f in "${user_files[@]}"; do
@@ -194,8 +197,10 @@ for f in "${user_files[@]}"; do [ -f "$inst/$f" ] || fail "uninstall deleted the
 note "install over the kept files, uninstall with /PURGE"
 wine "$setup" /S || fail "the second install failed"
 for f in "${user_files[@]}"; do [ -f "$inst/$f" ] || fail "the second install lost the user's $f"; done
+printf '[Other]\r\n' >"$inst/$foreign"
 uninstall /PURGE
-[ ! -e "$inst" ] || fail "uninstall /PURGE left $(cd "$inst" && find . -type f | tr '\n' ' ')"
+left=$(cd "$inst" 2>/dev/null && find . -type f | sed 's|^\./||' | tr '\n' ' ')
+[ "$left" = "$foreign " ] || fail "uninstall /PURGE should leave only $foreign, left: $left"
 
 note "the unpacked zip"
 check_counters "$unzipped" portable
