@@ -31,6 +31,7 @@ kq_glob(KQ_BENCH_SOURCES bench/*.cpp)
 
 # Language packs and icons compiled into native builds as data.
 file(GLOB KQ_LANG_PACKS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ini)
+file(GLOB KQ_ICONS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ico)
 
 # Tests find their fixtures here; Wine sees the Linux root as drive Z:.
 get_filename_component(_kq_data ${KQ_ROOT}/tests/data ABSOLUTE)
@@ -69,8 +70,8 @@ function(kq_add_variant sfx defs)
     target_sources(${core} PRIVATE ${gen})
   else()
     set(rc ${KQ_ROOT}/resources/qvTarvik.rc)
-    # windres reports no dependencies: rebuild the resources when a pack changes.
-    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KQ_LANG_PACKS}")
+    # windres reports no dependencies: rebuild the resources when a pack or an icon changes.
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KQ_LANG_PACKS};${KQ_ICONS}")
   endif()
 
   if(KQ_CORE_TESTS)
