@@ -8,6 +8,7 @@
 #include "win/CommonControls.h"
 #include "win/Component.h"
 #include "win/EventHandler.h"
+#include "win/Flags.h"
 #include "win/MouseArgs.h"
 #include "win/WinMessage.h"
 
@@ -17,16 +18,20 @@ namespace win {
 
 class ContextMenu;
 
-// mBehaviour bits of the base.
-enum : unsigned {
+// mBehaviour bits of the base; derived controls own the other bits.
+enum ControlBehaviour : unsigned {
     kBehaveAutoSize = 0x1,
     kBehaveLayingOut = 0x100,
     kBehaveSaveState = 0x200,
     kBehaveNoErase = 0x1000,
 };
+constexpr unsigned kControlBehaviourBits = kBehaveAutoSize | kBehaveLayingOut | kBehaveSaveState | kBehaveNoErase;
+static_assert(DistinctBits({kBehaveAutoSize, kBehaveLayingOut, kBehaveSaveState, kBehaveNoErase}),
+              "behaviour bits share a bit");
 
-// mStyleOptions bits of the base.
-enum : unsigned {
+// mStyleOptions bits of the base. Derived controls keep options of their own
+// in the same word (FormOption): those are checked against kControlOptionBits.
+enum ControlOption : unsigned {
     kOptDestroyNotified = 0x1,
     kOptContextToParent = 0x10,
     kOptMnemonic = 0x20,
@@ -36,16 +41,22 @@ enum : unsigned {
     kOptHoverTimer = 0x8000,
     kOptTabRoot = 0x10000,
 };
+constexpr unsigned kControlOptionBits = kOptDestroyNotified | kOptContextToParent | kOptMnemonic | kOptHover |
+                                        kOptMdiClient | kOptMouseInside | kOptHoverTimer | kOptTabRoot;
+static_assert(DistinctBits({kOptDestroyNotified, kOptContextToParent, kOptMnemonic, kOptHover, kOptMdiClient,
+                            kOptMouseInside, kOptHoverTimer, kOptTabRoot}),
+              "control options share a bit");
 
 // Edges for docking and anchoring; kDockNone leaves a child where it is.
-enum : int {
+enum Edge : int {
     kEdgeTop = 1,
     kEdgeBottom = 2,
     kEdgeLeft = 4,
     kEdgeRight = 8,
-    kDockFill = 15,
+    kDockFill = kEdgeTop | kEdgeBottom | kEdgeLeft | kEdgeRight,
     kDockNone = 16,
 };
+static_assert(DistinctBits({kEdgeTop, kEdgeBottom, kEdgeLeft, kEdgeRight, kDockNone}), "edges share a bit");
 
 // The "which" codes of SetBounds.
 enum : int {

@@ -56,7 +56,7 @@ WNDPROC* Control::GetPrevWndProcRef() { return &mPrevWndProc; }
 
 bool Control::PreCreateWindow(CREATESTRUCT& cs) {
     if (mCommonClasses > 0) {
-        if (!KQ_DeferRegisterClass(0x10))
+        if (!KQ_DeferRegisterClass(kClassesClassic))
             LogWarn(u"[%s::PreCreateWindow]KQ_DeferRegisterClass,not OK!", mClassName ? mClassName : u"");
         KQ_DeferRegisterClass(mCommonClasses);
     }
@@ -112,6 +112,11 @@ HWND CreatePlainWindow(Control*, const CREATESTRUCT& cs) {
                           cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
 }
 
+// How the MDI client is asked to make a child: at its corner, in a size the
+// child's own layout replaces.
+constexpr DWORD kMdiChildStyle = WS_CHILD | WS_VISIBLE;
+constexpr int kMdiChildSize = 100;
+
 // A child of an MDI client is made by the client, which places and sizes it.
 HWND CreateMdiChildWindow(Control*, const CREATESTRUCT& cs) {
     MDICREATESTRUCT mc;
@@ -121,9 +126,9 @@ HWND CreateMdiChildWindow(Control*, const CREATESTRUCT& cs) {
     mc.hOwner = App::GetInstance();
     mc.x = 0;
     mc.y = 0;
-    mc.cx = 100;
-    mc.cy = 100;
-    mc.style = 0x50000000;
+    mc.cx = kMdiChildSize;
+    mc.cy = kMdiChildSize;
+    mc.style = kMdiChildStyle;
     return reinterpret_cast<HWND>(SendMessage(cs.hwndParent, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
 }
 

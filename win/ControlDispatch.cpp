@@ -120,7 +120,7 @@ void Control::ContextMenuRequest(WinMessage& m) {
     OnContextMenu(e);
 }
 
-// 0x9101 reaching a control: only a forwarded mouse message is acted on.
+// WM_KQ_NOTIFY reaching a control: only a forwarded mouse message is acted on.
 void Control::OnFrameworkNotify(WinMessage& m) {
     if (m.wParam == kNotifyMouseAtCursor) {
         POINT p;
@@ -132,7 +132,7 @@ void Control::OnFrameworkNotify(WinMessage& m) {
     m.result = 0;
 }
 
-// 0x9102: requests that piled up run one Update.
+// WM_KQ_DEFERUPDATE: requests that piled up run one Update.
 void Control::OnDeferredUpdate(WinMessage& m) {
     MSG drop;
     while (PeekMessage(&drop, mHwnd, WM_KQ_DEFERUPDATE, WM_KQ_DEFERUPDATE, PM_REMOVE)) {}

@@ -150,7 +150,7 @@ bool Control::ProcessCmdKey(MSG& msg, int key) {
 bool Control::IsInputKey(int) { return false; }
 
 bool Control::ProcessDialogKey(int key) {
-    if ((key & 0xFF) == VK_TAB && !(key & kKeyAlt) && mChildren && mChildren->GetCount() > 0) {
+    if ((key & kKeyCodeMask) == VK_TAB && !(key & kKeyAlt) && mChildren && mChildren->GetCount() > 0) {
         if (Control* next = GetNextControl(nullptr, (key & kKeyShift) != 0)) {
             next->Focus((key & kKeyShift) != 0);
             return true;

@@ -35,7 +35,7 @@ Dialog::Dialog() {
     mLayoutBounds = mBounds;
     mStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     mExStyle = 0;
-    mCommonClasses = 0x7C010;
+    mCommonClasses = kClassesClassic | kClassesInternet | kClassesCoolBar | kClassesComboEx | kClassesDate | kClassesLink;
 }
 
 Dialog::~Dialog() { Dialog::Dispose(); }
