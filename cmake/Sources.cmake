@@ -131,7 +131,7 @@ function(kq_add_variant sfx defs)
     endif()
     # A small program that shows the window framework at work.
     if(EXISTS ${KQ_ROOT}/tools/demo/Demo.cpp)
-      add_executable(kq_demo${sfx} WIN32 ${KQ_ROOT}/tools/demo/Demo.cpp)
+      add_executable(kq_demo${sfx} WIN32 ${KQ_ROOT}/tools/demo/Demo.cpp ${rc})
       target_link_libraries(kq_demo${sfx} PRIVATE ${gui})
     endif()
   endif()

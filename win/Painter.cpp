@@ -182,15 +182,43 @@ void Painter::DrawGlyph(HDC dc, const RECT& rect, wchar ch, bool bold, COLORREF 
     HFONT font = CreateFontIndirect(&lf);
     {
         FontScope scope(dc, font);
-        COLORREF old = ::SetTextColor(dc, color);
-        int mode = SetBkMode(dc, TRANSPARENT);
-        wchar text[2] = {ch, 0};
-        RECT r = rect;
-        DrawStr(dc, text, r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-        SetBkMode(dc, mode);
-        ::SetTextColor(dc, old);
+        tchar face[LF_FACESIZE] = {};
+        GetTextFace(dc, LF_FACESIZE, face);
+        bool marlett = FromWin(face).Equals(u"Marlett", true);
+        if (!marlett && (ch == kGlyphDropDown || ch == kGlyphCheck)) {
+            // a system without the font gets the two shapes drawn
+            DrawGlyphShape(dc, rect, ch, bold, color);
+        } else {
+            COLORREF old = ::SetTextColor(dc, color);
+            int mode = SetBkMode(dc, TRANSPARENT);
+            wchar text[2] = {ch, 0};
+            RECT r = rect;
+            DrawStr(dc, text, r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            SetBkMode(dc, mode);
+            ::SetTextColor(dc, old);
+        }
     }
     if (font) DeleteObject(font);
+}
+
+void Painter::DrawGlyphShape(HDC dc, const RECT& rect, wchar ch, bool bold, COLORREF color) {
+    int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    HPEN pen = CreatePen(PS_SOLID, bold ? 2 : 1, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+    if (ch == kGlyphDropDown) {
+        POINT tri[3] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
+        Polygon(dc, tri, 3);
+    } else {
+        POINT tick[3] = {{cx - 4, cy}, {cx - 1, cy + 3}, {cx + 4, cy - 3}};
+        Polyline(dc, tick, 3);
+        for (POINT& p : tick) ++p.y;
+        Polyline(dc, tick, 3);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
 }
 
 void Painter::DrawEmbossed(HDC dc, const wchar* text, RECT r, UINT format) {

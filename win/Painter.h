@@ -66,6 +66,8 @@ public:
 protected:
     // A copy of the icon with every colour pixel passed through fn (alpha kept).
     template <typename Fn> HICON MapIconPixels(HICON icon, Fn fn);
+    // The drop-down arrow and the check mark drawn as shapes.
+    static void DrawGlyphShape(HDC dc, const RECT& rect, wchar ch, bool bold, COLORREF color);
     // Text drawn embossed: highlight at +1/+1, then shadow in place.
     static void DrawEmbossed(HDC dc, const wchar* text, RECT r, UINT format);
 

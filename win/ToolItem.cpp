@@ -1,5 +1,7 @@
 #include "win/ToolItem.h"
 
+#include <windowsx.h>
+
 #include <cstring>
 
 #include "win/Painter.h"
@@ -64,6 +66,13 @@ void ToolItem::OnClick(WinMessage& m) {
         return;
     }
     if (!ran) Control::OnClick(m);
+}
+
+// A quick second click is a click of its own, not a double click.
+void ToolItem::OnDoubleClick(WinMessage& m) {
+    MouseArgs e(m, kMouseLeft, GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam));
+    OnMouseDown(e);
+    Control::OnDoubleClick(m);
 }
 
 void ToolItem::OnEnter(WinMessage& m) {

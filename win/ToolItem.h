@@ -28,9 +28,10 @@ enum : unsigned {
     kToolFlat = 0x800,
     kToolClickBeforeMenu = 0x1000000,
 };
-static_assert(((kToolSeparator | kToolBlank | kToolDropDown | kToolCheckStyle | kToolRaised | kToolFlat |
-                kToolClickBeforeMenu) &
-               (kBehaveAutoSize | kBehaveLayingOut | kBehaveSaveState | kBehaveNoErase)) == 0,
+static_assert(DistinctBits({kToolAutoSize, kToolSeparator, kToolBlank, kToolDropDown, kToolCheckStyle, kToolRaised,
+                            kToolFlat, kToolClickBeforeMenu}) &&
+                  ((kToolSeparator | kToolBlank | kToolDropDown | kToolCheckStyle | kToolRaised | kToolFlat |
+                    kToolClickBeforeMenu) & kControlBehaviourBits) == 0 && unsigned(kToolAutoSize) == unsigned(kBehaveAutoSize),
               "tool item options share the behaviour word with the base's bits");
 
 // States of a tool item, kept in the base's mStyleOptions.
@@ -38,9 +39,7 @@ enum : unsigned {
     kToolChecked = 0x400,
     kToolMenuOpen = 0x800,
 };
-static_assert(((kToolChecked | kToolMenuOpen) &
-               (kOptDestroyNotified | kOptContextToParent | kOptMnemonic | kOptHover | kOptMdiClient |
-                kOptMouseInside | kOptHoverTimer | kOptTabRoot)) == 0,
+static_assert(DistinctBits({kToolChecked, kToolMenuOpen}) && ((kToolChecked | kToolMenuOpen) & kControlOptionBits) == 0,
               "tool item states share the style-option word with the base's bits");
 
 constexpr UINT_PTR kToolRepaintTimerId = 102;
@@ -58,6 +57,7 @@ public:
     SizeI MeasureText(int key) override;
     void AdjustBounds(int& left, int& top, int& width, int& height, int x, int y, int width2, int height2) override;
     void OnClick(WinMessage& m) override;
+    void OnDoubleClick(WinMessage& m) override;
     void OnEnter(WinMessage& m) override;
     void OnKeyDown(WinMessage& m) override;
     void OnKeyUp(WinMessage& m) override;
