@@ -300,10 +300,8 @@ bool FileCounter::CountFile(const Str& path) {
             CountLines(text, *type->mLang, *type->mLang, fileCounts, this);
         }
         fileCounts.SumAll();
-        type->mCounts.mAll += fileCounts.mAll;
-        type->mCounts.mCode += fileCounts.mCode;
-        type->mCounts.mBlank += fileCounts.mBlank;
-        type->mCounts.mComment += fileCounts.mComment;
+        // fileCounts.mFiles stays 0: the type counted the file when it claimed it.
+        type->mCounts.Add(fileCounts);
         if (mSink != nullptr) mSink->WriteFileRow(path, fileCounts, *type);
     }
     ++mAllFiles;

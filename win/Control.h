@@ -329,8 +329,11 @@ protected:
     HWND ParentWindow() const;
 
     // Window creation shared by every kind of window (ControlCreate.cpp).
-    // The creation record both the base and the dialog start from.
-    void InitCreateStruct(CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title, HWND parentWnd) const;
+    // The start both the base and the dialog share: a window that exists
+    // already is a failure named by `existsText`; the pending changes are
+    // dropped, the bounds computed and the record filled from the fields.
+    // Returns the parent window (none for a top-level window).
+    HWND BeginCreate(const wchar* existsText, CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title);
     // The window-creating call; it gets the record PreCreateWindow completed.
     typedef HWND (*CreateCall)(Control* self, const CREATESTRUCT& cs);
     // Runs the creating call with the creation hook set for this control

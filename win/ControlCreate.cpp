@@ -134,7 +134,11 @@ HWND CreateMdiChildWindow(Control*, const CREATESTRUCT& cs) {
 
 } // namespace
 
-void Control::InitCreateStruct(CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title, HWND parentWnd) const {
+HWND Control::BeginCreate(const wchar* existsText, CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title) {
+    if (mHwnd) FailFatal(existsText);
+    mPending = 0;
+    CalcBounds(true);
+    HWND parentWnd = ParentWindow();
     std::memset(&cs, 0, sizeof(cs));
     cs.dwExStyle = mExStyle;
     cs.lpszClass = className;
@@ -147,6 +151,7 @@ void Control::InitCreateStruct(CREATESTRUCT& cs, LPCTSTR className, LPCTSTR titl
     cs.hwndParent = parentWnd;
     cs.hMenu = reinterpret_cast<HMENU>(mMenuOrId);
     cs.hInstance = App::GetInstance();
+    return parentWnd;
 }
 
 HWND Control::CreateHooked(const CREATESTRUCT& cs, CreateCall create, bool& bound) {
@@ -158,14 +163,10 @@ HWND Control::CreateHooked(const CREATESTRUCT& cs, CreateCall create, bool& boun
 }
 
 bool Control::CreateHandle() {
-    if (mHwnd) FailFatal(u"Control::CreateHandle, Handle is created.");
-    mPending = 0;
-    CalcBounds(true);
-    HWND parentWnd = ParentWindow();
     WinText className(mClassName);
     WinText title(mText);
     CREATESTRUCT cs;
-    InitCreateStruct(cs, className, title, parentWnd);
+    HWND parentWnd = BeginCreate(u"Control::CreateHandle, Handle is created.", cs, className, title);
     if (!parentWnd) {
         // a window without a parent window cannot be a child window
         cs.style = (cs.style & ~WS_CHILD) | WS_POPUP;

@@ -41,14 +41,10 @@ Dialog::Dialog() {
 Dialog::~Dialog() { Dialog::Dispose(); }
 
 bool Dialog::CreateHandle() {
-    if (mHwnd) FailFatal(u"Dialog::CreateHandle, Handle is created.");
-    mPending = 0;
-    CalcBounds(true);
-    HWND parentWnd = ParentWindow();
     WinText className(mClassName);
     WinText title(mText);
     CREATESTRUCT cs;
-    InitCreateStruct(cs, className, title, parentWnd);
+    HWND parentWnd = BeginCreate(u"Dialog::CreateHandle, Handle is created.", cs, className, title);
     if (!parentWnd) cs.style |= WS_POPUP;
     // The class is registered for the framework's bookkeeping; the window
     // itself is of the system's dialog class.

@@ -29,7 +29,7 @@ void MouseTo(int x, int y) {
     SendInput(1, &in, sizeof(in));
 }
 
-void Button(bool down) {
+void PressLeft(bool down) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
@@ -117,7 +117,7 @@ bool ContainerShown(Tool* t) {
 UINT_PTR gReleaseTimer = 0;
 void CALLBACK ReleaseButton(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    Button(false);
+    PressLeft(false);
 }
 
 } // namespace
@@ -192,13 +192,13 @@ TEST(Tool, FixedModeRemovesGrippersAndMovableRestoresThem) {
     POINT p = GripperOf(top, 0);
     MouseTo(p.x, p.y);
     Settle(50);
-    Button(true);
+    PressLeft(true);
     Settle(50);
     MouseTo(p.x, p.y + 80);
     Settle(100);
     MouseTo(p.x + 5, p.y + 120);
     Settle(100);
-    Button(false);
+    PressLeft(false);
     Settle(100);
     EXPECT_FALSE(a->IsFloating());
     EXPECT_FALSE(ContainerShown(a));
@@ -221,7 +221,7 @@ TEST(Tool, ABandDraggedOutOfItsRebarFloats) {
     POINT p = GripperOf(top, 1);
     MouseTo(p.x, p.y);
     Settle(50);
-    Button(true);
+    PressLeft(true);
     Settle(50);
     MouseTo(p.x + 4, p.y + 4);  // still inside: the rebar drags the band itself
     Settle(80);
@@ -234,7 +234,7 @@ TEST(Tool, ABandDraggedOutOfItsRebarFloats) {
     MouseTo(p.x + 10, p.y + 110);
     Settle(500);
     KillTimer(nullptr, gReleaseTimer);
-    Button(false);
+    PressLeft(false);
     Settle(100);
     ASSERT_TRUE(b->IsFloating());
     EXPECT_TRUE(ContainerShown(b));
@@ -277,7 +277,7 @@ TEST(Tool, AFloatingToolDroppedOnADockIsInsertedOnTheNearHalfAndAppendedOnTheFar
     EXPECT_FALSE(c->IsFloating());
     EXPECT_FALSE(ContainerShown(c));
     EXPECT_EQ(BandIds(top), (std::vector<int>{1, 2, 3}));
-    Button(false);
+    PressLeft(false);
     Settle(80);
 
     // float it again and drop it on the near half
@@ -291,7 +291,7 @@ TEST(Tool, AFloatingToolDroppedOnADockIsInsertedOnTheNearHalfAndAppendedOnTheFar
     Pump();
     EXPECT_FALSE(c->IsFloating());
     EXPECT_EQ(BandIds(top), (std::vector<int>{3, 1, 2}));
-    Button(false);
+    PressLeft(false);
     Settle(50);
 }
 
@@ -411,9 +411,9 @@ TEST(ToolItem, ClicksAndCheckStyleFollowThePointer) {
         GetWindowRect(c->GetHandle(), &r);
         MouseTo(r.left + dx, (r.top + r.bottom) / 2);
         Settle(30);
-        Button(true);
+        PressLeft(true);
         Settle(30);
-        Button(false);
+        PressLeft(false);
         Settle(60);
     };
     clickAt(plain, 5);
@@ -430,11 +430,11 @@ TEST(ToolItem, ClicksAndCheckStyleFollowThePointer) {
     GetWindowRect(plain->GetHandle(), &r);
     MouseTo(r.left + 5, (r.top + r.bottom) / 2);
     Settle(30);
-    Button(true);
+    PressLeft(true);
     Settle(30);
     MouseTo(r.left + 5, r.bottom + 60);
     Settle(30);
-    Button(false);
+    PressLeft(false);
     Settle(60);
     EXPECT_EQ(counter.clicks, 3);
     MouseTo(0, 0);
