@@ -57,8 +57,10 @@ void Dock::OnMouseDown(MouseArgs& e) {
     if ((e.buttons & kMouseLeft) && IsFloating() && (mState & kDockDraggable) && mFloat && mFloat->GetHandle()) {
         POINT p = {e.x, e.y};
         ClientToScreen(mHwnd, &p);
+        RECT r;
+        GetWindowRect(mFloat->GetHandle(), &r);
         ReleaseCapture();
-        SendMessage(mFloat->GetHandle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
+        mFloat->FollowPointer(POINT{p.x - r.left, p.y - r.top});
         e.message.handled = true;
         return;
     }

@@ -5,7 +5,7 @@
 namespace kq {
 namespace win {
 
-FloatContainer::FloatContainer(Dock* dock) : mDock(dock) {
+FloatContainer::FloatContainer(Dock* dock) : mDock(dock), mFollowing(false), mGrab{0, 0} {
     mClassName = u"kqFloatContainer";
     mStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;  // 0x84CC0000
     mExStyle = WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;                                  // 0x180
@@ -34,6 +34,16 @@ LRESULT FloatContainer::WndProc(WinMessage& m) {
             SendMessage(owner, WM_KQ_NOTIFY, kNotifyFloatActivate, reinterpret_cast<LPARAM>(&act));
         break;
     }
+    case WM_MOUSEMOVE:
+        if (mFollowing) {
+            OnFollowMove();
+            m.handled = true;
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP: case WM_CAPTURECHANGED:
+        if (mFollowing) EndFollow();
+        break;
     case WM_MOVING:
         if (mDock && mDock->OnContainerMoving()) {
             m.handled = true;
@@ -54,6 +64,32 @@ void FloatContainer::CreateChildren() {
         EnableMenuItem(sys, SC_SIZE, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
     }
     ApplyCloseBox();
+}
+
+void FloatContainer::FollowPointer(POINT grab) {
+    if (!mHwnd) return;
+    mGrab = grab;
+    mFollowing = true;
+    SetCapture(mHwnd);
+    OnFollowMove();
+}
+
+void FloatContainer::OnFollowMove() {
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000) && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+        EndFollow();
+        return;
+    }
+    POINT p;
+    GetCursorPos(&p);
+    SetWindowPos(mHwnd, nullptr, p.x - mGrab.x, p.y - mGrab.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // over a dock the tool docks, and the drag goes on in the dock
+    if (mDock && mDock->OnContainerMoving()) EndFollow();
+}
+
+void FloatContainer::EndFollow() {
+    if (!mFollowing) return;
+    mFollowing = false;
+    if (GetCapture() == mHwnd) ReleaseCapture();
 }
 
 void FloatContainer::SetVisible(bool visible) {

@@ -24,9 +24,18 @@ public:
     Dock* GetDock() const { return mDock; }
     // Applies the close box to the system menu.
     void ApplyCloseBox();
+    // Moves the window with the pointer while the button is down, the grab
+    // point held at the same place in the window; ends on release.
+    void FollowPointer(POINT grab);
+    bool IsFollowing() const { return mFollowing; }
 
 private:
+    void OnFollowMove();
+    void EndFollow();
+
     Dock* mDock;
+    bool mFollowing;
+    POINT mGrab;  // the pointer's offset from the window's top-left corner
 };
 
 } // namespace win

@@ -266,11 +266,11 @@ bool ReBar::DragOut(Dock* tool, POINT p) {
         // the band becomes a tool window that goes on moving with the pointer
         RemoveBand(tool);
         if (frame) frame->PostUpdate();
-        int caption = GetSystemMetrics(SM_CYSMCAPTION);
-        tool->FloatAt(true, p.x - caption, p.y - caption / 2);
+        // the pointer holds the new window by its caption
+        POINT grab = {GetSystemMetrics(SM_CYSMCAPTION), GetSystemMetrics(SM_CYSMCAPTION) / 2 + GetSystemMetrics(SM_CYFRAME)};
+        tool->FloatAt(true, p.x - grab.x, p.y - grab.y);
         ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        if (FloatContainer* c = tool->PeekFloatContainer())
-            SendMessage(c->GetHandle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
+        if (FloatContainer* c = tool->PeekFloatContainer()) c->FollowPointer(grab);
         return true;
     }
     if (!frame) return false;
