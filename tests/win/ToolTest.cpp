@@ -45,6 +45,17 @@ void Settle(int ms = 150) {
     }
 }
 
+// Runs the windows until the condition holds or the time is up.
+template <typename Pred> bool WaitFor(Pred pred, int ms) {
+    DWORD end = GetTickCount() + ms;
+    while (!pred()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
+        App::DoEvents();
+        Sleep(5);
+    }
+    return true;
+}
+
 // A tool of n items, each 30 px wide once measured (blank items keep their size).
 Tool* NewTool(const wchar* name, int items, int side = kSideTop) {
     Tool* t = new Tool();
@@ -111,13 +122,6 @@ POINT GripperOf(ReBar* bar, int i) {
 bool ContainerShown(Tool* t) {
     FloatContainer* c = t->PeekFloatContainer();
     return c && c->GetHandle() && IsWindowVisible(c->GetHandle());
-}
-
-// Ends the window move that a floating drag starts, from inside its loop.
-UINT_PTR gReleaseTimer = 0;
-void CALLBACK ReleaseButton(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    PressLeft(false);
 }
 
 } // namespace
@@ -223,23 +227,32 @@ TEST(Tool, ABandDraggedOutOfItsRebarFloats) {
     Settle(50);
     PressLeft(true);
     Settle(50);
-    MouseTo(p.x + 4, p.y + 4);  // still inside: the rebar drags the band itself
-    Settle(80);
+    // moved within the rebar: the rebar drags the band itself
+    for (int dx = 2; dx <= 8 && !top->GetDragTool(); dx += 2) {
+        MouseTo(p.x + dx, p.y + 2);
+        WaitFor([&] { return top->GetDragTool() != nullptr; }, 300);
+    }
+    EXPECT_EQ(top->GetDragTool(), b);
     EXPECT_FALSE(b->IsFloating());
-    // more than 10 px below the rebar: the band leaves it; the window move that
-    // follows ends when the button comes up
-    gReleaseTimer = SetTimer(nullptr, 0, 300, ReleaseButton);
-    MouseTo(p.x + 6, p.y + 90);
-    Settle(200);
-    MouseTo(p.x + 10, p.y + 110);
-    Settle(500);
-    KillTimer(nullptr, gReleaseTimer);
+    // more than 10 px below the rebar: the band leaves it and its tool window
+    // goes on moving with the pointer until the button comes up
+    MouseTo(p.x + 10, p.y + 90);
+    EXPECT_TRUE(WaitFor([&] { return b->IsFloating(); }, 2000));
+    MouseTo(p.x + 30, p.y + 130);
+    Settle(100);
     PressLeft(false);
     Settle(100);
     ASSERT_TRUE(b->IsFloating());
     EXPECT_TRUE(ContainerShown(b));
     EXPECT_EQ(BandIds(top), (std::vector<int>{1}));
     EXPECT_EQ(GetParent(b->GetHandle()), b->PeekFloatContainer()->GetHandle());
+    RECT r;
+    GetWindowRect(b->PeekFloatContainer()->GetHandle(), &r);
+    EXPECT_LT(r.left, p.x + 30);
+    EXPECT_LT(r.top, p.y + 130);
+    EXPECT_GT(r.right, p.x + 30) << "the tool window followed the pointer";
+    EXPECT_GT(r.bottom, p.y + 130);
+    EXPECT_FALSE(b->PeekFloatContainer()->IsFollowing()) << "and let it go with the button";
 }
 
 TEST(Tool, AFloatingToolDroppedOnADockIsInsertedOnTheNearHalfAndAppendedOnTheFarHalf) {
@@ -417,13 +430,14 @@ TEST(ToolItem, ClicksAndCheckStyleFollowThePointer) {
         Settle(60);
     };
     clickAt(plain, 5);
-    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_TRUE(WaitFor([&] { return counter.clicks == 1; }, 1000));
     EXPECT_EQ(GetCapture(), nullptr);
     clickAt(check, 5);
-    EXPECT_EQ(counter.clicks, 2);
+    EXPECT_TRUE(WaitFor([&] { return counter.clicks == 2; }, 1000));
     EXPECT_TRUE(check->GetChecked());
     EXPECT_TRUE(check->DrawState() & kDrawPressed) << "a checked item draws pressed";
     clickAt(check, 5);
+    EXPECT_TRUE(WaitFor([&] { return counter.clicks == 3; }, 1000));
     EXPECT_FALSE(check->GetChecked());
     // a press that ends outside the item is no click
     RECT r;
@@ -435,7 +449,7 @@ TEST(ToolItem, ClicksAndCheckStyleFollowThePointer) {
     MouseTo(r.left + 5, r.bottom + 60);
     Settle(30);
     PressLeft(false);
-    Settle(60);
+    Settle(150);
     EXPECT_EQ(counter.clicks, 3);
     MouseTo(0, 0);
 }
