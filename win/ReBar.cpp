@@ -142,6 +142,22 @@ void ReBar::EndBandDrag() {
     if (GetCapture() == mHwnd) ReleaseCapture();
 }
 
+void ReBar::FitBand(Dock* tool) {
+    int at = BandIndexOf(tool);
+    if (at < 0) return;
+    SizeI pref = tool->GetPreferredSize(-1);
+    SizeI min = tool->GetMinSize();
+    REBARBANDINFO info = NewBandInfo(RBBIM_SIZE | RBBIM_CHILDSIZE);
+    if (IsVertical()) {
+        info.cyMinChild = min.cx > 0 ? min.cx : pref.cx;
+        info.cx = pref.cy + 10;
+    } else {
+        info.cyMinChild = min.cy > 0 ? min.cy : pref.cy;
+        info.cx = pref.cx + 10;
+    }
+    SendMessage(mHwnd, RB_SETBANDINFO, at, reinterpret_cast<LPARAM>(&info));
+}
+
 void ReBar::ShowBand(Dock* tool, bool show) {
     int at = BandIndexOf(tool);
     if (at >= 0) SendMessage(mHwnd, RB_SHOWBAND, at, show ? TRUE : FALSE);  // RB_SHOWBAND

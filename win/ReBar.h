@@ -33,6 +33,8 @@ public:
     void InsertBand(Dock* tool, int index, bool locked);
     void RemoveBand(Dock* tool);
     void ShowBand(Dock* tool, bool show);
+    // Gives the tool's band the length and thickness of the tool as it is now.
+    void FitBand(Dock* tool);
     int BandIndexOf(Dock* tool);
     int GetBandCount();
     // The tool of band i, or none.

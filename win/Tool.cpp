@@ -4,6 +4,7 @@
 
 #include "win/FloatContainer.h"
 #include "win/Geometry.h"
+#include "win/ReBar.h"
 #include "win/ToolItem.h"
 
 namespace kq {
@@ -76,8 +77,12 @@ bool Tool::LayoutItems() {
     mContentSize = SizeI{w, h};
     // in a band the rebar sizes the window; the content size is what the band asks for
     SetBounds(before.left, before.top, w, h, kBoundsSize);
-    if (IsFloating()) FitContainer();
-    else if (mParent) mParent->PostUpdate();  // the rebar refreshes the band
+    if (IsFloating()) {
+        FitContainer();
+    } else if (ReBar* bar = GetReBar()) {
+        if (changed) bar->FitBand(this);  // new texts or items: the band takes the new length
+        bar->PostUpdate();                // and the rebar refreshes its bands
+    }
     mLayingOut = false;
     return changed;
 }

@@ -453,3 +453,22 @@ TEST(ToolItem, ClicksAndCheckStyleFollowThePointer) {
     EXPECT_EQ(counter.clicks, 3);
     MouseTo(0, 0);
 }
+
+TEST(Tool, ABandFollowsItsToolWhenAnItemGrows) {
+    Tool* t = NewTool(u"t", 2);
+    Frame f({t, NewTool(u"u", 1)});
+    ReBar* top = f.dock(FormFrame::kDockTop);
+    auto length = [&] {
+        REBARBANDINFO info = {};
+        info.cbSize = 80;
+        info.fMask = RBBIM_SIZE;
+        SendMessage(top->GetHandle(), RB_GETBANDINFO, 0, reinterpret_cast<LPARAM>(&info));
+        return static_cast<int>(info.cx);
+    };
+    int before = length();
+    EXPECT_EQ(before, t->GetPreferredSize(-1).cx + 10);
+    static_cast<ToolItem*>(t->GetChild(0))->SetText(u"A much longer item text");
+    Pump();
+    EXPECT_GT(length(), before + 40);
+    EXPECT_EQ(length(), t->GetPreferredSize(-1).cx + 10);
+}
