@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "settings/IniDoc.h"
+#include "win/MainMenu.h"
 #include "win/WinText.h"
 
 namespace kq {
@@ -83,6 +84,7 @@ void Form::SetLang(IniDoc& doc, const Str& path) {
         c->SetLang(doc, ChildPath(path, c));
     }
     FormFrame::SetLang(doc, path);
+    if (mMainMenu) mMainMenu->SetLang(doc, ChildPath(path, mMainMenu));
     Update();
 }
 
@@ -90,6 +92,10 @@ bool Form::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style &= ~WS_VISIBLE;
     if (mShowState == SW_SHOWMAXIMIZED) cs.style |= WS_MAXIMIZE;
     if (mShowState == SW_SHOWMINIMIZED) cs.style |= WS_MINIMIZE;
+    if (mMainMenu) {
+        // the window shows the menu; it stays the menu object's to destroy
+        if (HMENU menu = mMainMenu->BuildNow()) cs.hMenu = menu;
+    }
     return FormFrame::PreCreateWindow(cs);
 }
 
@@ -226,7 +232,7 @@ void Form::SaveOrLoadState(bool load, IniDoc& store, const Str& key) {
 }
 
 bool Form::ProcessCmdKey(MSG& msg, int key) {
-    // the main menu's shortcuts come first once menus take part
+    if (mMainMenu && mMainMenu->ProcessShortcut(key)) return true;
     return FormFrame::ProcessCmdKey(msg, key);
 }
 
@@ -273,6 +279,10 @@ void Form::OnDestroy(WinMessage& m) {
         ShowWindow(mHwnd, SW_HIDE);
         App::Quit();
     }
+    // A window destroys the menu it shows; the main menu's handle belongs to
+    // the menu object, so it is taken off first.
+    if (mMainMenu && mHwnd && mMainMenu->GetHandle() && ::GetMenu(mHwnd) == mMainMenu->GetHandle())
+        ::SetMenu(mHwnd, nullptr);
     FormFrame::OnDestroy(m);
 }
 
@@ -311,7 +321,15 @@ RECT Form::GetNormalBounds() {
     return mBounds;
 }
 
-void Form::SetMenu(MainMenu* menu) { mMainMenu = menu; }
+void Form::SetMenu(MainMenu* menu) {
+    if (mHwnd && mMainMenu && mMainMenu != menu && ::GetMenu(mHwnd) == mMainMenu->GetHandle()) ::SetMenu(mHwnd, nullptr);
+    mMainMenu = menu;
+    if (!mHwnd) return;
+    HMENU handle = menu ? menu->BuildNow() : nullptr;
+    if (!handle && !menu) handle = reinterpret_cast<HMENU>(mMenuOrId);  // back to a loaded menu
+    ::SetMenu(mHwnd, handle);
+    DrawMenuBar(mHwnd);
+}
 
 void Form::LoadMenuRes(int id) {
     HMENU menu = LoadMenu(App::GetInstance(), MAKEINTRESOURCE(id));
@@ -321,7 +339,13 @@ void Form::LoadMenuRes(int id) {
 
 void Form::ShowStatusText(const wchar*, IconList*, int, int, bool) {}
 void Form::ShowTipAt(const wchar*, IconList*, int, int, int) {}
-void Form::RefreshMenu() {}
+void Form::RefreshMenu() {
+    if (!mHwnd || !mMainMenu || !mMainMenu->NeedsRebuild()) return;
+    // the handle is refilled in place, so a running menu loop keeps a valid menu
+    HMENU handle = mMainMenu->BuildNow();
+    if (::GetMenu(mHwnd) != handle) ::SetMenu(mHwnd, handle);
+    DrawMenuBar(mHwnd);
+}
 
 void Form::OnActivated(WinMessage& m) {
     mState |= kFormActive;
