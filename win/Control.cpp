@@ -87,7 +87,9 @@ void Control::Update() {
     unsigned pending = mPending;
     mPending = 0;
     if ((pending & (kPendingTips | kPendingTipsExt)) && (mTips || mTipsExt)) {
-        // registered with the process-wide tip window by the tip itself
+        // registered for tips: the pointer's rest and leave reach the form
+        // through hover tracking (notifications 4 and 5)
+        mStyleOptions |= kOptHover;
     } else if ((mBehaviour & kBehaveAutoSize) && (pending & kPendingWindowText)) {
         CalcBounds(true);
     }

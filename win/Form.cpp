@@ -4,6 +4,8 @@
 
 #include "settings/IniDoc.h"
 #include "win/MainMenu.h"
+#include "win/StatusBar.h"
+#include "win/Tip.h"
 #include "win/WinText.h"
 
 namespace kq {
@@ -74,7 +76,8 @@ void Form::Update() {
 }
 
 void Form::SetLang(IniDoc& doc, const Str& path) {
-    if (mStatusBar) mStatusBar->SetLang(doc, path);
+    // the bar's own key path, so it finds its ".Default" text
+    if (mStatusBar) mStatusBar->SetLang(doc, ChildPath(path, mStatusBar));
     for (int i = mOwned.GetCount() - 1; i >= 0; --i) {
         Control* c = mOwned.GetAt(i);
         c->SetLang(doc, ChildPath(path, c));
@@ -137,7 +140,7 @@ LRESULT Form::WndProc(WinMessage& m) {
     case WM_KQ_NOTIFY:
         switch (m.wParam) {
         case kNotifyMenuSelect: case kNotifyTipEnter: case kNotifyTipLeave:
-            // tips and status texts follow the pointer once the tip and status bar take part
+            OnTipNotify(static_cast<int>(m.wParam), reinterpret_cast<Component*>(m.lParam));
             m.handled = true;
             return 0;
         case kNotifyFloatActivate: {
@@ -291,7 +294,14 @@ void Form::OnMouseDown(MouseArgs& e) {
     FormFrame::OnMouseDown(e);
 }
 
-void Form::OnWmTimer(WinMessage& m) { FormFrame::OnWmTimer(m); }
+void Form::OnWmTimer(WinMessage& m) {
+    if (m.wParam == kTipPollTimerId) {
+        m.handled = true;
+        OnTipPoll();
+        return;
+    }
+    FormFrame::OnWmTimer(m);
+}
 
 void Form::OnResize(WinMessage& m) {
     DefWndProc(m);
@@ -337,8 +347,74 @@ void Form::LoadMenuRes(int id) {
     if (mHwnd && !mMainMenu) ::SetMenu(mHwnd, menu);
 }
 
-void Form::ShowStatusText(const wchar*, IconList*, int, int, bool) {}
-void Form::ShowTipAt(const wchar*, IconList*, int, int, int) {}
+void Form::ShowStatusText(const wchar* text, IconList* list, int icon, int item, bool alsoDefault) {
+    if (!mStatusBar || !mStatusBar->GetHandle() || !mStatusBar->GetVisible()) return;
+    mStatusBar->ShowMessage(text, list, icon, item);
+    if (alsoDefault) mStatusBar->SetDefault(text, list, icon);
+}
+
+void Form::ShowTipAt(const wchar* text, IconList* list, int icon, int x, int y) {
+    Tip* tip = Tip::Get();
+    if (tip->GetEnabled()) tip->ShowTip(text, list, icon, x, y, mTipSource != nullptr);
+}
+
+void Form::ClearTipAndStatus() {
+    ShowStatusText(u"", nullptr, 0, -1, false);
+    POINT p;
+    GetCursorPos(&p);
+    ShowTipAt(nullptr, nullptr, 0, p.x, p.y);
+}
+
+void Form::OnTipNotify(int code, Component* element) {
+    if (code == kNotifyTipLeave) {
+        // a menu's end (no element) ends whatever is shown
+        if (element && element != mTipComponent) return;
+        if (mHwnd) KillTimer(mHwnd, kTipPollTimerId);
+        mTipComponent = nullptr;
+        mTipSource = nullptr;
+        ClearTipAndStatus();
+        return;
+    }
+    if (!element) return;
+    bool tipsOn = Tip::Get()->GetEnabled();
+    if (!mStatusBar && !tipsOn) return;
+    if (mHwnd) KillTimer(mHwnd, kTipPollTimerId);
+    bool fromMenu = code == kNotifyMenuSelect;
+    if (!(mState & kFormActive) && !fromMenu) return;
+    POINT p;
+    GetCursorPos(&p);
+    mTipSource = fromMenu ? WindowFromPoint(p) : nullptr;
+    if (element != mTipComponent) {
+        mTipComponent = element;
+        ClearTipAndStatus();
+    }
+    ShowStatusText(element->GetTips(), element->GetImageList(), element->GetTipsImage(), -1, false);
+    // the tip shows the long text when there is one
+    const wchar* text = element->GetTipsExt() ? element->GetTipsExt() : element->GetTips();
+    int icon = element->GetTipsExtImage() > 0 ? element->GetTipsExtImage() : element->GetTipsImage();
+    ShowTipAt(text, element->GetImageList(), icon, p.x, p.y);
+    if (mHwnd) SetTimer(mHwnd, kTipPollTimerId, kTipPollMs, nullptr);
+}
+
+void Form::OnTipPoll() {
+    KillTimer(mHwnd, kTipPollTimerId);
+    if (!mTipComponent || (!(mState & kFormActive) && !mTipSource)) {
+        mTipComponent = nullptr;
+        ClearTipAndStatus();
+        return;
+    }
+    POINT p;
+    GetCursorPos(&p);
+    if (mTipSource && WindowFromPoint(p) != mTipSource) {
+        mTipSource = nullptr;
+        ShowTipAt(nullptr, nullptr, 0, p.x, p.y);
+    }
+    Tip* tip = Tip::Get();
+    if (tip->GetEnabled()) tip->KeepAlive(false);
+    // a message stays while the pointer rests on its element
+    if (mStatusBar && mStatusBar->GetVisible()) mStatusBar->RestartRevertTimer();
+    SetTimer(mHwnd, kTipPollTimerId, kTipPollMs, nullptr);
+}
 void Form::RefreshMenu() {
     if (!mHwnd || !mMainMenu || !mMainMenu->NeedsRebuild()) return;
     // the handle is refilled in place, so a running menu loop keeps a valid menu
@@ -448,7 +524,7 @@ void Form::SetCloseBox(bool on) {
         EnableMenuItem(GetSystemMenu(mHwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : (MF_GRAYED | MF_DISABLED)));
 }
 
-void Form::SetStatusBar(Control* bar) {
+void Form::SetStatusBar(StatusBar* bar) {
     mStatusBar = bar;
     if (bar && mHwnd) {
         bar->SetParent(this, true);
