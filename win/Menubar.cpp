@@ -24,7 +24,7 @@ bool IsLetterOrDigit(int vk) { return (vk >= '0' && vk <= '9') || (vk >= 'A' && 
 Menubar::Menubar()
     : mMenu(nullptr), mForm(nullptr), mHot(-1), mBarState(kBarIdle), mNextItem(-1), mSwallowPress(false),
       mEscaped(false), mAltAlone(false), mSwallowRelease(false), mSelHasPopup(false), mTopPopup(false),
-      mFocusBefore(nullptr), mBarSize{0, 0} {
+      mFocusBefore(nullptr), mBarSize{0, 0}, mLastMouse{-1, -1}, mTrackStart(0) {
     mClassName = u"kqMenubar";
     mStyle = 0x50000944;  // child, visible, CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_TOP
     mExStyle = 0;
@@ -164,7 +164,11 @@ LRESULT Menubar::WndProc(WinMessage& m) {
 }
 
 void Menubar::OnMouseMove(MouseArgs& e) {
-    if (FormActive() && mBarState != kBarPopupOpen) {
+    // the system repeats a move for a pointer that did not move (after a
+    // window or focus change): only a real move takes the highlight
+    bool moved = e.x != mLastMouse.x || e.y != mLastMouse.y;
+    mLastMouse = POINT{e.x, e.y};
+    if (moved && FormActive() && mBarState != kBarPopupOpen) {
         int hit = ItemAt(e.x, e.y);
         if (hit >= 0 || mBarState == kBarIdle) SetHot(hit);
     }
@@ -224,6 +228,7 @@ void Menubar::OpenItem(int index) {
         mEscaped = false;
         mTopPopup = true;
         mSelHasPopup = false;
+        mTrackStart = GetTickCount();
         TrackPopupMenu(item->GetHandle(), TPM_LEFTBUTTON, corner.x, corner.y, 0, mHwnd, nullptr);
         if (sHook) UnhookWindowsHookEx(sHook);
         sHook = nullptr;
@@ -292,6 +297,9 @@ LRESULT CALLBACK Menubar::MsgFilterProc(int code, WPARAM wParam, LPARAM lParam) 
 bool Menubar::FilterMenuMessage(const MSG& msg) {
     switch (msg.message) {
     case WM_MOUSEMOVE: {
+        // a move queued before this popup opened tells where the pointer was
+        // then, not where it is: it would switch straight back
+        if (static_cast<LONG>(msg.time - mTrackStart) < 0) return false;
         POINT p = msg.pt;
         ScreenToClient(mHwnd, &p);
         int hit = ItemAt(p.x, p.y);

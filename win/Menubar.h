@@ -79,6 +79,8 @@ private:
     bool mTopPopup;      // the popup shown last is the top item's own
     HWND mFocusBefore;
     SizeI mBarSize;
+    POINT mLastMouse;
+    DWORD mTrackStart;  // when the open popup's loop began
 };
 
 } // namespace win

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "win/Form.h"
+#include "win/StatusBar.h"
 #include "win/WinText.h"
 #include "tests/win/WinTestUtil.h"
 

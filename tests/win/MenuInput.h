@@ -42,8 +42,19 @@ inline void PressEscapes(int count = 3) {
     }
 }
 
+// The pointer moved as a mouse moves it: an absolute move through the input
+// queue (a warp of the cursor can be undone by a pointer event still queued).
+inline void PointerTo(int x, int y) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
 inline void MoveTo(int x, int y) {
-    SetCursorPos(x, y);
+    PointerTo(x, y);
     Sleep(80);
 }
 

@@ -73,6 +73,10 @@ protected:
         form->SetVisible(true);
         BringToFront(form->GetHandle());
         SetFocus(box->GetHandle());
+        // the pointer rests away from the bar
+        RECT fr;
+        GetWindowRect(form->GetHandle(), &fr);
+        SetCursorPos(fr.left + 300, fr.top + 200);
         Pump();
     }
     void TearDown() override {

@@ -19,16 +19,6 @@ using namespace kq::win::test;
 
 namespace {
 
-// The pointer moved as a mouse moves it: an absolute move through the input queue.
-void PointerTo(int x, int y) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
 std::u16string WindowText(HWND h) { return Text(GetWindowStr(h).GetWide()); }
 
 // Pumps until the condition holds; the milliseconds it took, or -1 after the limit.
@@ -178,19 +168,24 @@ TEST_F(TipStatusTest, WithTipsSwitchedOffNoTipWindowAppears) {
 
 TEST_F(TipStatusTest, NearTheScreenCornerTheTipSitsLeftOfAndAboveThePointer) {
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    SetWindowPos(form->GetHandle(), nullptr, sw - 200, sh - 150, 460, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    // the form in the screen's bottom-right corner, the button in its own
+    SetWindowPos(form->GetHandle(), nullptr, sw - 460, sh - 260, 460, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    RECT cr = ClientRectIn(form->GetClient());
+    button->SetBounds(cr.right - cr.left - 125, cr.bottom - cr.top - 32, 120, 30, kBoundsAll);
     Pump();
     RECT br;
     GetWindowRect(button->GetHandle(), &br);
-    POINT p = {br.left + 30, br.top + 10};
-    ASSERT_LT(p.x, sw);
-    ASSERT_LT(p.y, sh);
+    POINT p = {br.right - 4, br.bottom - 4};
+    ASSERT_GT(p.x + 60, sw);
+    ASSERT_GT(p.y + 60, sh);
     PointerTo(p.x, p.y);
     ASSERT_GE(PumpUntil([&] { return TipShown(); }, 2500), 0);
     RECT tr;
     GetWindowRect(TipWindow(), &tr);
     EXPECT_LE(tr.right, p.x);
     EXPECT_LE(tr.bottom, p.y);
+    EXPECT_GE(tr.left, 0);
 }
 
 TEST_F(TipStatusTest, ShownMessagesRevertAndTheDefaultComesFromTheLanguagePack) {
