@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "win/Control.h"
+#include "win/MenuItem.h"
 #include "win/WinLog.h"
 
 namespace kq {
@@ -50,6 +51,13 @@ void ContextMenu::Show(Control* owner, int x, int y) {
     SendMessage(w, WM_EXITMENULOOP, TRUE, 0);
     PostMessage(w, WM_NULL, 0, 0);
     ShowWindow(w, SW_HIDE);
+}
+
+void ContextMenu::ClickFirstEntry() {
+    MenuItem* first = GetItem(0);
+    if (!first || !first->GetEnabled() || first->IsSeparator()) return;
+    Menu::SetCurrent(this);
+    first->PerformClick(nullptr);
 }
 
 } // namespace win

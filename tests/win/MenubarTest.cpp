@@ -157,6 +157,22 @@ TEST_F(MenubarTest, ClickingFileOpensItsPopupAndAnItemClicksOnce) {
     EXPECT_EQ(bar->GetBarState(), kBarIdle);
 }
 
+TEST_F(MenubarTest, ClickOnTheOpenItemOnlyClosesItsPopup) {
+    POINT p = ItemCentre(0);
+    bool opened = false, closed = false;
+    WhilePumping([&] {
+        ScreenClick(p.x, p.y);
+        opened = WaitFor([] { return OpenPopup() != nullptr; });
+        ScreenClick(p.x, p.y);
+        closed = WaitFor([] { return OpenPopup() == nullptr; });
+        Sleep(300);
+        closed = closed && OpenPopup() == nullptr;
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed) << "the second click reopened the popup";
+    EXPECT_EQ(clicks.count, 0);
+}
+
 TEST_F(MenubarTest, PointerMovingToTheNextItemSwitchesTheOpenPopup) {
     POINT p0 = ItemCentre(0), p1 = ItemCentre(1);
     bool second = false;

@@ -6,6 +6,8 @@
 
 #include "settings/IniDoc.h"
 #include "win/Button.h"
+#include "win/MainMenu.h"
+#include "win/MenuItem.h"
 #include "win/StatusBar.h"
 #include "win/StatusItem.h"
 #include "win/Tip.h"
@@ -202,4 +204,44 @@ TEST_F(TipStatusTest, ShownMessagesRevertAndTheDefaultComesFromTheLanguagePack) 
     form->ShowStatusText(u"Idle.", nullptr, 0, -1, true);
     PumpFor(600);
     EXPECT_EQ(Message(), u"Idle.");
+}
+
+TEST_F(TipStatusTest, HighlightedMenuItemShowsItsTipsAndAChosenCommandClearsThem) {
+    MainMenu menu;
+    MenuItem* file = new MenuItem(u"menuFile", u"&File");
+    MenuItem* exit = new MenuItem(u"menuExit", u"E&xit");
+    exit->SetTips(u"Exit the program");
+    menu.AddItem(file);
+    file->AddItem(new MenuItem(u"menuMinWin", u"&Minimise"));
+    file->AddItem(exit);
+    int selects = 0;
+    struct Count : Object {
+        int* n;
+        void Hit(Object*, WinMessage*) { ++*n; }
+    } counter;
+    counter.n = &selects;
+    exit->Select.Add(EventHandler(&counter, &Count::Hit));
+    form->SetMenu(&menu);
+    Pump();
+    RECT fr = {0, 0, 0, 0};
+    GetMenuItemRect(form->GetHandle(), GetMenu(form->GetHandle()), 0, &fr);
+    POINT filePt = Centre(fr);
+    std::u16string during;
+    WhilePumping([&] {
+        ScreenClick(filePt.x, filePt.y);
+        WaitFor([] { return FindWindow(TEXT("#32768"), nullptr) != nullptr; });
+        RECT r = {0, 0, 0, 0};
+        GetMenuItemRect(nullptr, file->GetHandle(), 1, &r);
+        POINT e = Centre(r);
+        MoveTo(e.x, e.y);
+        MoveTo(e.x + 2, e.y);
+        WaitFor([&] { return Message() == u"Exit the program"; });
+        during = Message();
+        ScreenClick(e.x, e.y);
+    });
+    EXPECT_EQ(during, u"Exit the program");
+    EXPECT_GE(selects, 1);
+    EXPECT_EQ(Message(), u"") << "the chosen command clears the status text";
+    form->SetMenu(nullptr);
+    Pump();
 }
