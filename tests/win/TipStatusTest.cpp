@@ -160,6 +160,19 @@ TEST_F(TipStatusTest, PointerOnAControlShowsTheTipTextsAndTheyGoWhenItLeaves) {
     EXPECT_LE(sinceLeave, 5500);
 }
 
+TEST_F(TipStatusTest, MovingStraightToTheNextElementShowsItsTipWithoutTheWait) {
+    plain->SetTips(u"Second element");
+    plain->SetBounds(20, 52, 120, 30, kBoundsAll);  // right below the first
+    POINT a = CentreOf(button), b = CentreOf(plain);
+    PointerTo(a.x, a.y);
+    ASSERT_GE(PumpUntil([&] { return TipShown(); }, 2500), 0);
+    PointerTo(b.x, b.y);
+    int after = PumpUntil([&] { return TipShown() && WindowText(TipWindow()) == u"Second element"; }, 2500);
+    ASSERT_GE(after, 0);
+    EXPECT_LT(after, 350) << "the next tip came after the full delay";
+    EXPECT_EQ(Message(), u"Second element");
+}
+
 TEST_F(TipStatusTest, WithTipsSwitchedOffNoTipWindowAppears) {
     Tip::Get()->SetEnabled(false);
     POINT p = CentreOf(button);
