@@ -292,5 +292,12 @@ TEST_F(MenuFormTest, ContextMenuOpensAtTheRightClickAndRunsTheChosenItem) {
     });
     EXPECT_EQ(clicks.count, 1);
     EXPECT_EQ(clicks.last, second);
+    // its shortcut works from a control inside the owner
+    second->SetShortcut(0x14B);  // Ctrl+K
+    SetFocus(edit->GetHandle());
+    Pump();
+    PressKey('K', VK_CONTROL);
+    Pump();
+    EXPECT_EQ(clicks.count, 2);
     form->GetClient()->SetContextMenu(nullptr);
 }
