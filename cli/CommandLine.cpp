@@ -26,6 +26,7 @@ const char kUsage[] =
     "                  (en-US, ja-JP, zh-CN, zh-TW). Default: en-US\n"
     "  --quiet         no progress output\n"
     "  --help          show this text and exit\n"
+    "  --version       show the program's version and exit\n"
     "\n"
     "Progress goes to standard error (on a terminal one line, updated in place),\n"
     "messages to standard error, the final counts to standard output.\n"
@@ -42,20 +43,13 @@ const char kUsage[] =
 
 namespace {
 
-Str Wide(const char* s) {
-    Str out(kCodePageUtf16, 0);
-    out.Assign(s, kCodePageUtf8);
-    out.ConvertTo(kCodePageUtf16);
-    return out;
-}
-
 bool Is(const Str& arg, const wchar* name) {
     return arg.Equals(name, false);
 }
 
 } // namespace
 
-CommandLine::CommandLine() : mHasHtml(false), mHasCsv(false), mLang(u"en-US"), mQuiet(false), mHelp(false) {}
+CommandLine::CommandLine() : mHasHtml(false), mHasCsv(false), mLang(u"en-US"), mQuiet(false), mHelp(false), mVersion(false) {}
 
 bool CommandLine::Parse(const std::vector<Str>& args) {
     static const wchar* const kValued[] = {u"--html", u"--csv", u"--config", u"--lang"};
@@ -72,6 +66,10 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
         }
         if (Is(arg, u"--help") || Is(arg, u"-h") || Is(arg, u"-?")) {
             mHelp = true;
+            continue;
+        }
+        if (Is(arg, u"--version")) {
+            mVersion = true;
             continue;
         }
         if (Is(arg, u"--quiet") || Is(arg, u"-q")) {
@@ -92,14 +90,14 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
         for (const wchar* v : kValued)
             if (Is(name, v)) known = v;
         if (known == nullptr) {
-            mError = Wide("unknown option '");
+            mError = Str::FromUtf8("unknown option '");
             mError.Append(arg);
             mError.Append(u"'");
             return false;
         }
         if (!hasValue) {
             if (i + 1 >= args.size()) {
-                mError = Wide("option '");
+                mError = Str::FromUtf8("option '");
                 mError.Append(name);
                 mError.Append(u"' needs a value");
                 return false;
@@ -114,13 +112,13 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
             mCsv = value;
         } else if (Is(name, u"--config")) {
             if (value.GetLength() == 0) {
-                mError = Wide("option '--config' needs a file");
+                mError = Str::FromUtf8("option '--config' needs a file");
                 return false;
             }
             mConfig = value;
         } else {
             if (value.GetLength() == 0) {
-                mError = Wide("option '--lang' needs a language name");
+                mError = Str::FromUtf8("option '--lang' needs a language name");
                 return false;
             }
             mLang = value;

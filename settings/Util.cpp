@@ -1,7 +1,9 @@
 #include "settings/Util.h"
 
 #include "core/Exception.h"
+#include "platform/Chooser.h"
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 #include "platform/Resource.h"
 #include "shell/Log.h"
 
@@ -19,8 +21,6 @@ namespace {
 // Larger texts cannot be held: their UTF-16 form would pass the 2 GB a
 // string can address, and a 32-bit program cannot hold them anyway.
 const int64_t kMaxTextBytes = int64_t(1) << 30;
-
-bool IsSeparator(int c) { return c == '\\' || c == '/'; }
 
 // The path as UTF-16 for the platform layer. A null or empty path, or one
 // with a zero unit inside (which the system would cut short there, naming
@@ -50,7 +50,7 @@ Str OnWide(const Str& path, F f) {
 
 int LastSeparator(const Str& wide) {
     for (int i = wide.GetLength() - 1; i >= 0; --i)
-        if (IsSeparator(wide.GetAt(i))) return i;
+        if (Path::IsSeparator(wide.GetAt(i))) return i;
     return -1;
 }
 
@@ -113,7 +113,7 @@ bool PutText(Str& out, const char* bytes, int64_t count, int from) {
 // FileExists with the reason when it is false.
 bool Exists(const std::u16string& path, FileError& error) {
     error = kFileNotFound;
-    if (path.empty() || IsSeparator(path.back())) return false;
+    if (path.empty() || Path::IsSeparator(path.back())) return false;
     FindFiles find;
     if (!find.First(path.c_str())) {
         error = find.GetError() == kFileOk ? kFileNotFound : find.GetError();
@@ -304,16 +304,18 @@ bool Util::ReplaceTextFile(const Str& text, const Str& path) {
 
 // ---------------------------------------------------------------- files and folders
 
-bool Util::FileExists(const Str& path) {
+bool Util::FileExists(const Str& path, FileError* error) {
     std::u16string p;
-    FileError e;
-    return ToPath(path, p) && Exists(p, e);
+    FileError e = kFileNotFound;
+    bool found = ToPath(path, p) && Exists(p, e);
+    if (error) *error = found ? kFileOk : e;
+    return found;
 }
 
 bool Util::DirectoryExists(const Str& path) {
     std::u16string p;
     if (!ToPath(path, p)) return false;
-    if (!IsSeparator(p.back())) p += u'\\';
+    if (!Path::IsSeparator(p.back())) p += u'\\';
     return CanAccess(p.c_str());
 }
 
@@ -437,9 +439,7 @@ Str Util::GetModulePath(bool folderOnly) {
 }
 
 Str Util::MakeAbsolutePath(const Str& path) {
-    if (!path.IsNull() && path.GetLength() > 0 &&
-        (IsSeparator(path.GetAt(0)) || (path.GetLength() > 1 && path.GetAt(1) == ':')))
-        return path;
+    if (Path::IsRooted(path)) return path;
     Str folder = GetModulePath(true);
     if (path.IsNull()) return folder;
     return folder + path;
@@ -457,7 +457,7 @@ Str Util::GetParentPart(const Str& path) {
     return OnWide(path, [](const Str& w) {
         Str s(w);
         int n = s.GetLength();
-        if (n > 0 && IsSeparator(s.GetAt(n - 1))) s.Remove(n - 1, n);
+        if (Path::EndsWithSeparator(s)) s.Remove(n - 1, n);
         return GetDirectoryPart(s);
     });
 }
@@ -476,6 +476,64 @@ Str Util::GetExtensionPart(const Str& path) {
             if (w.GetAt(i) == '.') return w.Substring(i + 1);
         return Str(u"");
     });
+}
+
+// ---- choosers ---------------------------------------------------------------
+
+namespace {
+
+// Any text as UTF-16 for the dialogs, zero units (between filter parts) kept.
+std::u16string DialogText(const Str& text) {
+    if (text.IsNull() || text.GetLength() == 0) return std::u16string();
+    Str wide(kCodePageUtf16, text);
+    return std::u16string(wide.GetWide(), size_t(wide.GetLength()));
+}
+
+Str ChosenPath(ChooserResult result, const std::u16string& path, unsigned error, const wchar* operation) {
+    if (result == kChosen) return Str(kCodePageUtf16, path.c_str());
+    if (result == kChooserFailed)
+        LogWarn(u"[Util::%s]The dialog failed, error 0x%x.", operation, static_cast<int>(error));
+    return Str();
+}
+
+Str ChooseFileWith(FileChooserArgs& args, const Str& initialPath, const Str& filter, const Str& extension,
+                   const Str& title) {
+    args.initialPath = DialogText(initialPath);
+    args.filter = DialogText(filter);
+    args.title = DialogText(title);
+    // ".ini" and "ini" name the same extension; the dialog adds its own period.
+    args.defaultExtension = DialogText(extension);
+    size_t dots = args.defaultExtension.find_first_not_of(u'.');
+    args.defaultExtension.erase(0, dots == std::u16string::npos ? args.defaultExtension.size() : dots);
+    std::u16string path;
+    unsigned error = 0;
+    ChooserResult result = ChooseFile(args, path, error);
+    return ChosenPath(result, path, error, args.save ? u"ChooseSaveFile" : u"ChooseOpenFile");
+}
+
+} // namespace
+
+Str Util::ChooseOpenFile(const Str& initialPath, const Str& filter, const Str& defaultExtension, void* owner,
+                         const Str& title, bool multiple) {
+    FileChooserArgs args;
+    args.owner = owner;
+    args.multiple = multiple;
+    return ChooseFileWith(args, initialPath, filter, defaultExtension, title);
+}
+
+Str Util::ChooseSaveFile(const Str& initialPath, const Str& filter, const Str& defaultExtension, void* owner,
+                         const Str& title) {
+    FileChooserArgs args;
+    args.owner = owner;
+    args.save = true;
+    return ChooseFileWith(args, initialPath, filter, defaultExtension, title);
+}
+
+Str Util::ChooseFolder(const Str& initialPath, void* owner, const Str& title) {
+    std::u16string path;
+    unsigned error = 0;
+    ChooserResult result = platform::ChooseFolder(DialogText(initialPath), owner, DialogText(title), path, error);
+    return ChosenPath(result, path, error, u"ChooseFolder");
 }
 
 } // namespace kq

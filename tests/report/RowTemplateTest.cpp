@@ -5,6 +5,7 @@
 #include "engine/LineCounts.h"
 #include "platform/Time.h"
 #include "report/TemplateDef.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,9 @@
 #include <string>
 
 using namespace kq;
+using kqtest::U8;
 
 namespace {
-
-std::string U8(const Str& s) {
-    Str c(s);
-    c.ConvertTo(kCodePageUtf8);
-    return c.GetLength() > 0 ? std::string(c.GetNarrow(), c.GetLength()) : std::string();
-}
 
 LineCounts Counts(int files, int all, int code, int blank, int comment) {
     LineCounts c;
@@ -250,8 +246,7 @@ TEST(FileStampLookup, RealFileGivesItsSizeAndLocalDate) {
         out << std::string(1500, 'x');
     }
     FileStamp st = FileStamp();
-    Str path(kCodePageUtf16, 0);
-    path.Assign(file.u16string().c_str());
+    const Str path = Str::FromWide(file.u16string());
     ASSERT_TRUE(RowTemplate::LookUpFileStamp(path, st));
     const platform::LocalTime after = platform::GetLocalNow();
     EXPECT_EQ(st.mSize, 1500u);

@@ -80,6 +80,8 @@ public:
     // Every selected row of a multiple-selection list; the one selected row otherwise.
     std::vector<int> ListSelections() const;
     LRESULT ListItemData(int index) const;
+    // The row's rectangle in screen coordinates, for a click on it.
+    Rect ListItemRect(int index) const;
     // A check state of a check list row (column 0 is the first check box).
     int CheckListState(int index, int column = 0) const;
     static void SetCheckListReader(CheckListReader reader);
@@ -99,6 +101,25 @@ public:
     std::wstring TabText(int index) const;
     // The tab's rectangle in screen coordinates, for a click on it.
     Rect TabRect(int index) const;
+
+    // Tree views (TVM_*). An item is the tree's own handle of it, used only
+    // as a value in messages to the tree; 0 is none.
+    using TreeItem = ULONG_PTR;
+    TreeItem TreeRoot() const;
+    TreeItem TreeFirstChild(TreeItem item) const;
+    TreeItem TreeNextSibling(TreeItem item) const;
+    TreeItem TreeSelection() const;
+    std::vector<TreeItem> TreeChildren(TreeItem item) const;
+    std::wstring TreeText(TreeItem item) const;
+    // Expands the item as its plus sign would (the tree's owner fills the
+    // children of a lazily filled tree then).
+    bool TreeExpand(TreeItem item) const;
+    // Scrolls the item into view and gives its text's rectangle in screen
+    // coordinates, for a click on it.
+    Rect TreeItemRect(TreeItem item) const;
+    // The item reached from the root by these texts (compared without case),
+    // expanding each step; 0 when a step is missing.
+    TreeItem TreeFind(const std::vector<std::wstring>& path) const;
 
     // The system menu bar of a top-level window (GetMenu): the texts of its
     // items, and of the items of one of its submenus; empty when the window
