@@ -5,6 +5,7 @@
 #include "win/Control.h"
 #include "win/Form.h"
 #include "win/Menu.h"
+#include "win/Painter.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
 
@@ -26,7 +27,7 @@ void* sShareView = nullptr;
 WinMap* sWins = nullptr;
 MenuMap* sMenus = nullptr;
 WinMap* sDrag = nullptr;
-Object* sPainter = nullptr;
+Painter* sPainter = nullptr;
 Control* sTip = nullptr;
 
 // The whole keyboard block, up to and including WM_UNICHAR (0x109): older
@@ -205,15 +206,16 @@ void App::RunLoop(const volatile bool* stop) {
     }
 }
 
-void App::DoEvents() {
+bool App::DoEvents() {
     MSG peek;
     while (PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
         if (!PumpMessage()) {
             sLoopDepth = 0;
             PostQuitMessage(0);
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 bool App::PumpMessage() {
@@ -303,8 +305,11 @@ int App::GetLoopDepth() { return sLoopDepth; }
 
 Control* App::GetTip() { return sTip; }
 void App::SetTip(Control* tip) { sTip = tip; }
-Object* App::GetPainter() { return sPainter; }
-void App::SetPainter(Object* painter) {
+Painter* App::GetPainter() {
+    if (!sPainter) sPainter = new Painter();
+    return sPainter;
+}
+void App::SetPainter(Painter* painter) {
     if (painter != sPainter) delete sPainter;
     sPainter = painter;
 }
