@@ -1,10 +1,11 @@
-// A small window built with the framework: a form with a tab control of
-// pages, two tool bars with the program's icons (one docked, one floating)
-// and a dialog that opens modally. Run it under Wine:
+// A small window built with the framework: a form with a menu bar, a tab
+// control of pages, two tool bars with the program's icons (one docked, one
+// floating), a status bar, tips and a dialog that opens modally. Run it under Wine:
 //   tools/wine-run build/win/kq_demo.exe          (or kq_demoA.exe, the narrow build)
 // With the argument "dialog" it opens the dialog by itself after a moment;
 // "options" and "controls" start on the second and third page; "fixed"
-// starts with the tool bars fixed in place.
+// starts with the tool bars fixed in place; "menu" and "editmenu" open the
+// File or Edit menu of the menu bar after a moment.
 #include <windows.h>
 
 #include <commctrl.h>
