@@ -131,6 +131,8 @@ check_window() {
   note "$what $exe: window '$title'"
   # The caption is the application's name with its version text.
   [[ $title == *"($version)"* ]] || fail "$what $exe: the title '$title' does not hold ($version)"
+  # A moment to paint, for a screenshot that shows the whole window.
+  sleep 1
   import -window root "$work/${what}-${exe%.exe}.png" 2>/dev/null || true
   # No window manager on the display: focus the window, then the keys.
   xdotool windowfocus --sync "$wid" 2>/dev/null
