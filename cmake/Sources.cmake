@@ -132,7 +132,7 @@ function(kq_add_variant sfx defs)
   target_include_directories(${core} PUBLIC ${KQ_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_compile_definitions(${core} PUBLIC ${defs})
   if(WIN32)
-    target_link_libraries(${core} PUBLIC kernel32 user32 psapi)
+    target_link_libraries(${core} PUBLIC kernel32 user32 psapi comdlg32 shell32 ole32)
   endif()
 
   # Built-in resources for the portable core on POSIX: the language packs as
