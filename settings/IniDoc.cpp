@@ -21,11 +21,13 @@ Str WideCopy(const Str& text) {
     return s;
 }
 
-// The units [from, to) of a wide buffer as a wide string.
+// The units [from, to) of a wide buffer as a wide string. Assign looks at
+// every unit before a start position, so the piece is passed from where it
+// starts: reading a text's lines stays linear in its length.
 Str WidePiece(const wchar* p, int from, int to) {
     Str s(kCodePageUtf16, 0);
     if (to > from)
-        s.Assign(p, from, to - from);
+        s.Assign(p + from, 0, to - from);
     else
         s.Assign(u"");
     return s;
@@ -128,6 +130,27 @@ Str Unescaped(const Str& value) {
     return u;
 }
 
+// Whether the entry line of a key, written from unit `from` on, reads back
+// as the same key. An empty entry name ("Main." or "[]" and "a.=x"), one that
+// starts with a space, "#", ";" or "[", or a key holding "=" or a line break
+// cannot: the reader would drop the line, trim it, take it for a comment or a
+// section header, or split it elsewhere, and a header such as "[x]=]" would
+// even move the entries after it into another section. Such keys are not
+// written, as keys without a section are not.
+bool EntryReadsBack(const Str& key, int from) {
+    const wchar* p = key.GetWide();
+    int n = key.GetLength();
+    if (from >= n)
+        return false;
+    wchar first = p[from];
+    if (first == u' ' || first == u'#' || first == u';' || first == u'[')
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r' || (i >= from && p[i] == u'='))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -217,7 +240,7 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
         if (value.IsNull() || written[i])
             continue;
         int h = key.IndexOf(u".", false);
-        if (h <= 0)
+        if (h <= 0 || !EntryReadsBack(Str(kCodePageUtf16, key), h + 1))
             continue;
         if (current.IsNull() || !key.StartsWith(current, false)) {
             // Finish the open section with its later entries, so that no
@@ -226,7 +249,8 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
                 for (int j = i; j < count; ++j) {
                     const Str& k2 = map.GetKey(j);
                     const Str& v2 = map.GetValue(j);
-                    if (written[j] || v2.IsNull() || !k2.StartsWith(current, false))
+                    if (written[j] || v2.IsNull() || !k2.StartsWith(current, false) ||
+                        !EntryReadsBack(Str(kCodePageUtf16, k2), current.GetLength()))
                         continue;
                     out.Append(k2.Substring(current.GetLength()));
                     out.Append(u"=");
