@@ -614,8 +614,11 @@ void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src,
         // its width, or a precision that sets a least number of digits, tells
         // already, and padding past the limit is all the caller has to see.
         const size_t room = limit - out.size() + (limit < SIZE_MAX ? 1 : 0);
+        // (an infinity or NaN is written without digits whatever the precision)
+        const bool notFinite = std::strchr("fFeEgG", static_cast<int>(conv)) && a.mKind == FormatArg::kDouble &&
+                               !std::isfinite(a.mD);
         const bool digitsAtLeast = conv != 's' && conv != 'S' && conv != 'c' && conv != 'C' && conv != 'p' &&
-                                   ((conv != 'g' && conv != 'G') || cs.alt);
+                                   ((conv != 'g' && conv != 'G') || cs.alt) && !notFinite;
         if (static_cast<size_t>(cs.width) >= room ||
             (digitsAtLeast && cs.precision > 0 && static_cast<size_t>(cs.precision) >= room)) {
             out.append(room, static_cast<C>(' '));

@@ -63,8 +63,11 @@ std::string Differences(const kq::RuleSet& a, const kq::RuleSet& b) {
             c.Text("type end marker", i, x.mEndMarkers[s], y.mEndMarkers[s]);
             c.Text("type inner language", i, x.mInnerLangNames[s], y.mInnerLangNames[s]);
             c.Same("type count into", i, x.mCountInto[s], y.mCountInto[s]);
-            c.Same("type start length", i, x.mStartLengths[s], y.mStartLengths[s]);
-            c.Same("type end length", i, x.mEndLengths[s], y.mEndLengths[s]);
+            // the cached lengths follow the texts on both sides
+            c.Same("type start length", i, x.mStartLengths[s], x.mStartMarkers[s].GetLength());
+            c.Same("type start length back", i, y.mStartLengths[s], y.mStartMarkers[s].GetLength());
+            c.Same("type end length", i, x.mEndLengths[s], x.mEndMarkers[s].GetLength());
+            c.Same("type end length back", i, y.mEndLengths[s], y.mEndMarkers[s].GetLength());
         }
         c.Same("type checked", i, x.mChecked, y.mChecked);
         for (int r = 0; r < kq::FileTypeDef::kReservedTexts; ++r)
@@ -79,8 +82,10 @@ std::string Differences(const kq::RuleSet& a, const kq::RuleSet& b) {
         for (int s = 0; s < kq::LanguageDef::kCommentSlots; ++s) {
             c.Text("language start marker", i, x.mStartMarkers[s], y.mStartMarkers[s]);
             c.Text("language end marker", i, x.mEndMarkers[s], y.mEndMarkers[s]);
-            c.Same("language start length", i, x.mStartLengths[s], y.mStartLengths[s]);
-            c.Same("language end length", i, x.mEndLengths[s], y.mEndLengths[s]);
+            c.Same("language start length", i, x.mStartLengths[s], x.mStartMarkers[s].GetLength());
+            c.Same("language start length back", i, y.mStartLengths[s], y.mStartMarkers[s].GetLength());
+            c.Same("language end length", i, x.mEndLengths[s], x.mEndMarkers[s].GetLength());
+            c.Same("language end length back", i, y.mEndLengths[s], y.mEndMarkers[s].GetLength());
         }
         c.Same("language double quotes", i, x.mDoubleQuoteValid, y.mDoubleQuoteValid);
         c.Same("language single quotes", i, x.mSingleQuoteValid, y.mSingleQuoteValid);
