@@ -35,6 +35,11 @@ kq_glob(KQ_GUI_TESTS tests/win/*.cpp)
 kq_glob(KQ_CLI_SOURCES cli/*.cpp)
 kq_glob(KQ_CLI_TESTS tests/cli/*.cpp)
 kq_glob(KQ_BENCH_SOURCES bench/*.cpp)
+# The test driver (Windows only) and the end-to-end tests built on it: every
+# tests/e2e/*.cpp is a test program of its own, run on a display of its own.
+kq_glob(KQ_DRIVER_SOURCES tools/driver/*.cpp)
+kq_glob(KQ_E2E_TESTS tests/e2e/*.cpp)
+kq_glob(KQ_E2E_SUPPORT tests/e2e/support/*.cpp)
 
 # Language packs and icons compiled into native builds as data.
 file(GLOB KQ_LANG_PACKS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ini)
@@ -54,6 +59,22 @@ function(kq_isolate_wine test sfx)
   if(WIN32)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KQ_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix${sfx}")
   endif()
+endfunction()
+
+# The driver is one wide library for both builds: it reads the windows of a
+# narrow program through the same wide calls, the system converting the texts.
+function(kq_add_driver)
+  if(NOT WIN32 OR NOT KQ_DRIVER_SOURCES)
+    return()
+  endif()
+  add_library(kqdriver STATIC ${KQ_DRIVER_SOURCES})
+  target_include_directories(kqdriver PUBLIC ${KQ_ROOT})
+  target_compile_definitions(kqdriver PUBLIC UNICODE _UNICODE)
+  target_link_libraries(kqdriver PUBLIC user32 kernel32 comctl32)
+  # The console driver, for scripts and for finding names by hand.
+  add_executable(kqdrive ${KQ_ROOT}/tools/kqdrive/Main.cpp)
+  target_link_libraries(kqdrive PRIVATE kqdriver)
+  target_link_options(kqdrive PRIVATE -municode)
 endfunction()
 
 function(kq_add_variant sfx defs)
@@ -141,5 +162,42 @@ function(kq_add_variant sfx defs)
       add_executable(kq_demo${sfx} WIN32 ${KQ_ROOT}/tools/demo/Demo.cpp)
       target_link_libraries(kq_demo${sfx} PRIVATE ${gui})
     endif()
+    kq_add_e2e("${sfx}" "${defs}")
   endif()
+endfunction()
+
+# End-to-end tests of one build: each tests/e2e/NAME.cpp becomes the program
+# kq_e2e_NAME<sfx>.exe and the test e2e_NAME<sfx>, which drives that build's
+# programs (KQ_E2E_SUFFIX names it) from the outside. tools/e2e-run gives each
+# its own X display and Wine prefix, so they run side by side with everything
+# else and their real input reaches only their own windows.
+function(kq_add_e2e sfx defs)
+  if(NOT TARGET kqdriver OR NOT KQ_E2E_TESTS)
+    return()
+  endif()
+  # A plain Win32 program with one control of each kind, for the driver's own test.
+  set(target_src ${KQ_ROOT}/tests/e2e/target/DriveTarget.cpp)
+  if(EXISTS ${target_src})
+    add_executable(kq_drive_target${sfx} WIN32 ${target_src})
+    target_compile_definitions(kq_drive_target${sfx} PRIVATE ${defs})
+    target_link_libraries(kq_drive_target${sfx} PRIVATE user32 gdi32 comctl32)
+  endif()
+  set(programs)
+  foreach(p kq_demo qvTarvik qvTarvikC kq_drive_target)
+    if(TARGET ${p}${sfx})
+      list(APPEND programs ${p}${sfx})
+    endif()
+  endforeach()
+  foreach(src ${KQ_E2E_TESTS})
+    get_filename_component(name ${src} NAME_WE)
+    set(t kq_e2e_${name}${sfx})
+    add_executable(${t} ${src} ${KQ_E2E_SUPPORT})
+    target_link_libraries(${t} PRIVATE kqdriver gtest gtest_main)
+    target_compile_definitions(${t} PRIVATE KQ_E2E_SUFFIX="${sfx}" KQ_TEST_DATA="${KQ_TEST_DATA_DIR}")
+    if(programs)
+      add_dependencies(${t} ${programs})
+    endif()
+    add_test(NAME e2e_${name}${sfx} COMMAND ${KQ_ROOT}/tools/e2e-run $<TARGET_FILE:${t}>)
+    set_tests_properties(e2e_${name}${sfx} PROPERTIES TIMEOUT 900)
+  endforeach()
 endfunction()

@@ -7,6 +7,7 @@
 #include "core/Object.h"
 #include "core/Str.h"
 #include "win/AppThreadState.h"
+#include "win/Flags.h"
 
 namespace kq {
 namespace win {
@@ -16,11 +17,15 @@ class Control;
 class Form;
 
 // Key value modifier bits added to a virtual-key code by the message loop.
-enum : int {
+enum KeyModifier : int {
     kKeyCtrl = 0x100,
     kKeyAlt = 0x200,
     kKeyShift = 0x400,
 };
+static_assert(DistinctBits({kKeyCtrl, kKeyAlt, kKeyShift}), "key modifiers share a bit");
+// The virtual-key code below the modifiers.
+constexpr int kKeyCodeMask = 0xFF;
+static_assert((kKeyCodeMask & (kKeyCtrl | kKeyAlt | kKeyShift)) == 0, "a modifier overlaps the key code");
 
 // The framework's private messages.
 enum : UINT {

@@ -4,6 +4,7 @@
 #include "core/Object.h"
 #include "core/Str.h"
 #include "core/Types.h"
+#include "win/Flags.h"
 
 namespace kq {
 class IniDoc;
@@ -12,7 +13,7 @@ namespace win {
 class IconList;
 
 // Changes not yet applied to the window, kept in mPending until Update.
-enum : unsigned {
+enum PendingChange : unsigned {
     kPendingCreated = 0x1,
     kPendingWindowText = 0x2,
     kPendingIcon = 0x4,
@@ -29,6 +30,10 @@ enum : unsigned {
     kPendingText = 0x4000,
     kPendingDeferred = 0x10000,
 };
+static_assert(DistinctBits({kPendingCreated, kPendingWindowText, kPendingIcon, kPendingEnabled, kPendingVisible,
+                            kPendingFont, kPendingStyle, kPendingBackColor, kPendingBehaviour, kPendingStyleOptions,
+                            kPendingShortcut, kPendingTips, kPendingTipsExt, kPendingText, kPendingDeferred}),
+              "pending changes share a bit");
 
 // What every named, language-aware element has: menus and controls.
 class Component : public Object {

@@ -5,8 +5,10 @@
 
 #include "core/List.h"
 #include "win/App.h"
+#include "win/CommonControls.h"
 #include "win/Component.h"
 #include "win/EventHandler.h"
+#include "win/Flags.h"
 #include "win/MouseArgs.h"
 #include "win/WinMessage.h"
 
@@ -16,16 +18,20 @@ namespace win {
 
 class ContextMenu;
 
-// mBehaviour bits of the base.
-enum : unsigned {
+// mBehaviour bits of the base; derived controls own the other bits.
+enum ControlBehaviour : unsigned {
     kBehaveAutoSize = 0x1,
     kBehaveLayingOut = 0x100,
     kBehaveSaveState = 0x200,
     kBehaveNoErase = 0x1000,
 };
+constexpr unsigned kControlBehaviourBits = kBehaveAutoSize | kBehaveLayingOut | kBehaveSaveState | kBehaveNoErase;
+static_assert(DistinctBits({kBehaveAutoSize, kBehaveLayingOut, kBehaveSaveState, kBehaveNoErase}),
+              "behaviour bits share a bit");
 
-// mStyleOptions bits of the base.
-enum : unsigned {
+// mStyleOptions bits of the base. Derived controls keep options of their own
+// in the same word (FormOption): those are checked against kControlOptionBits.
+enum ControlOption : unsigned {
     kOptDestroyNotified = 0x1,
     kOptContextToParent = 0x10,
     kOptMnemonic = 0x20,
@@ -35,16 +41,22 @@ enum : unsigned {
     kOptHoverTimer = 0x8000,
     kOptTabRoot = 0x10000,
 };
+constexpr unsigned kControlOptionBits = kOptDestroyNotified | kOptContextToParent | kOptMnemonic | kOptHover |
+                                        kOptMdiClient | kOptMouseInside | kOptHoverTimer | kOptTabRoot;
+static_assert(DistinctBits({kOptDestroyNotified, kOptContextToParent, kOptMnemonic, kOptHover, kOptMdiClient,
+                            kOptMouseInside, kOptHoverTimer, kOptTabRoot}),
+              "control options share a bit");
 
 // Edges for docking and anchoring; kDockNone leaves a child where it is.
-enum : int {
+enum Edge : int {
     kEdgeTop = 1,
     kEdgeBottom = 2,
     kEdgeLeft = 4,
     kEdgeRight = 8,
-    kDockFill = 15,
+    kDockFill = kEdgeTop | kEdgeBottom | kEdgeLeft | kEdgeRight,
     kDockNone = 16,
 };
+static_assert(DistinctBits({kEdgeTop, kEdgeBottom, kEdgeLeft, kEdgeRight, kDockNone}), "edges share a bit");
 
 // The "which" codes of SetBounds.
 enum : int {
@@ -306,10 +318,25 @@ protected:
     // Handles a mouse message with the given position and buttons.
     void DispatchMouse(WinMessage& m, UINT mouseMsg, int x, int y, unsigned buttons);
     void ContextMenuRequest(WinMessage& m);
+    void ScrollRequest(WinMessage& m, HWND bar, bool horizontal);
     void OnFrameworkNotify(WinMessage& m);
     void OnDeferredUpdate(WinMessage& m);
     bool HoverTrack(int x, int y);
     HWND ParentWindow() const;
+
+    // Window creation shared by every kind of window (ControlCreate.cpp).
+    // The start both the base and the dialog share: a window that exists
+    // already is a failure named by `existsText`; the pending changes are
+    // dropped, the bounds computed and the record filled from the fields.
+    // Returns the parent window (none for a top-level window).
+    HWND BeginCreate(const wchar* existsText, CREATESTRUCT& cs, LPCTSTR className, LPCTSTR title);
+    // The window-creating call; it gets the record PreCreateWindow completed.
+    typedef HWND (*CreateCall)(Control* self, const CREATESTRUCT& cs);
+    // Runs the creating call with the creation hook set for this control
+    // around that call only, and throws here what the hook or a window
+    // procedure caught meanwhile. `bound` tells whether the hook bound the
+    // new window to this control.
+    HWND CreateHooked(const CREATESTRUCT& cs, CreateCall create, bool& bound);
 
     HWND mHwnd;
     int mAnchor;
@@ -361,9 +388,6 @@ Control* FindControl(HWND hwnd);
 bool ReflectMessage(HWND hwnd, WinMessage& m);
 // The control of the focused window or of its nearest ancestor that has one.
 Control* GetFocusControl();
-// Initialises common-control class groups once per thread; true when every
-// requested group was served.
-bool KQ_DeferRegisterClass(unsigned bits);
 // Throws, on the framework's own stack, an exception that a window procedure
 // or the creation hook caught (they never let one unwind through the system).
 void RethrowPendingError();

@@ -12,10 +12,9 @@ namespace win {
 
 namespace {
 
-[[noreturn]] void Fail(const wchar* text) {
-    LogFatal(text);
-    throw UserException(text);
-}
+// The template: the DLGTEMPLATE header (18 bytes), then the menu, class and
+// title words, all empty.
+constexpr int kTemplateSize = 24;
 
 void Put16(unsigned char* p, int v) {
     uint16_t u = static_cast<uint16_t>(v);
@@ -36,44 +35,35 @@ Dialog::Dialog() {
     mLayoutBounds = mBounds;
     mStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     mExStyle = 0;
-    mCommonClasses = 0x7C010;
+    mCommonClasses = kClassesClassic | kClassesInternet | kClassesCoolBar | kClassesComboEx | kClassesDate | kClassesLink;
 }
 
 Dialog::~Dialog() { Dialog::Dispose(); }
 
 bool Dialog::CreateHandle() {
-    if (mHwnd) Fail(u"Dialog::CreateHandle, Handle is created.");
-    mPending = 0;
-    CalcBounds(true);
-    HWND parentWnd = ParentWindow();
     WinText className(mClassName);
     WinText title(mText);
     CREATESTRUCT cs;
-    std::memset(&cs, 0, sizeof(cs));
-    cs.dwExStyle = mExStyle;
-    cs.lpszClass = className;
-    cs.lpszName = title;
-    cs.style = mVisible ? (mStyle | WS_VISIBLE) : (mStyle & ~WS_VISIBLE);
+    HWND parentWnd = BeginCreate(u"Dialog::CreateHandle, Handle is created.", cs, className, title);
     if (!parentWnd) cs.style |= WS_POPUP;
-    cs.x = mBounds.left;
-    cs.y = mBounds.top;
-    cs.cx = mBounds.right - mBounds.left;
-    cs.cy = mBounds.bottom - mBounds.top;
-    cs.hwndParent = parentWnd;
-    cs.hMenu = reinterpret_cast<HMENU>(mMenuOrId);
-    cs.hInstance = App::GetInstance();
     // The class is registered for the framework's bookkeeping; the window
     // itself is of the system's dialog class.
     if (!PreCreateWindow(cs)) return PostNcDestroy();
     if (cs.lpszName != title.Get()) SetText(FromWin(cs.lpszName));
     mStyle = cs.style;
     mMenuOrId = reinterpret_cast<UINT_PTR>(cs.hMenu);
+    bool bound = false;
+    HWND hwnd = CreateHooked(cs, &Dialog::CreateFromTemplate, bound);
+    if (!hwnd) FailFatal(u"Dialog::CreateHandle, error to create Window.");
+    AfterCreate();
+    return true;
+}
 
-    HookWindowCreate(this);
+HWND Dialog::CreateFromTemplate(Control*, const CREATESTRUCT& cs) {
     // DLGTEMPLATE: style, extended style, item count, x, y, cx, cy, then
     // empty menu, class and title; the block is zeroed so those stay 0.
-    unsigned char* block = new unsigned char[24];
-    std::memset(block, 0, 24);
+    alignas(4) unsigned char block[kTemplateSize];
+    std::memset(block, 0, sizeof(block));
     Put32(block, cs.style);
     Put32(block + 4, cs.dwExStyle);
     Put16(block + 8, 0);
@@ -81,14 +71,8 @@ bool Dialog::CreateHandle() {
     Put16(block + 12, cs.y);
     Put16(block + 14, cs.cx);
     Put16(block + 16, cs.cy);
-    HWND hwnd = CreateDialogIndirectParam(App::GetInstance(), reinterpret_cast<LPCDLGTEMPLATE>(block), parentWnd,
-                                          &Dialog::DialogProc, 0);
-    delete[] block;
-    UnhookWindowCreate(this);
-    RethrowPendingError();
-    if (!hwnd) Fail(u"Dialog::CreateHandle, error to create Window.");
-    AfterCreate();
-    return true;
+    return CreateDialogIndirectParam(App::GetInstance(), reinterpret_cast<LPCDLGTEMPLATE>(block), cs.hwndParent,
+                                     &Dialog::DialogProc, 0);
 }
 
 INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

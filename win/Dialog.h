@@ -27,6 +27,7 @@ public:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static HWND CreateFromTemplate(Control* self, const CREATESTRUCT& cs);
     HWND FindOwner();
 
     HWND mModalOwner = nullptr;

@@ -15,7 +15,7 @@ struct FormEventArgs {
 };
 
 // Form flags, kept in mState.
-enum : unsigned {
+enum FormFlag : unsigned {
     kFormTopmost = 0x1,
     kFormClosed = 0x2,
     kFormDragClient = 0x4,
@@ -23,14 +23,24 @@ enum : unsigned {
     kFormKeyPreview = 0x10,
     kFormOwnerDisabled = 0x20,
 };
+static_assert(DistinctBits({kFormTopmost, kFormClosed, kFormDragClient, kFormActive, kFormKeyPreview,
+                            kFormOwnerDisabled}),
+              "form flags share a bit");
 
-// Form options, kept in mStyleOptions.
-enum : unsigned {
+// Form options, kept in mStyleOptions beside the control's own options. The
+// MDI-parent bit must differ from the control's MDI-client bit: a control of
+// the frame itself (a status bar, a tool dock) would otherwise be taken for a
+// child of an MDI client.
+enum FormOption : unsigned {
     kFormNoMaxBox = 0x40,
     kFormNoCloseBox = 0x80,
     kFormNoMinBox = 0x100,
-    kFormMdiParent = 0x1000,
+    kFormMdiParent = 0x20000,
 };
+constexpr unsigned kFormOptionBits = kFormNoMaxBox | kFormNoCloseBox | kFormNoMinBox | kFormMdiParent;
+static_assert(DistinctBits({kFormNoMaxBox, kFormNoCloseBox, kFormNoMinBox, kFormMdiParent}),
+              "form options share a bit");
+static_assert((kFormOptionBits & kControlOptionBits) == 0, "a form option takes a bit of the control's options");
 
 // A top-level window: the main window and every other window of its own.
 class Form : public FormFrame {

@@ -7,7 +7,8 @@ namespace win {
 
 FormClient::FormClient() : mMdiCreate{nullptr, kMdiFirstChild} {
     mClassName = u"kqFormClient";
-    mCommonClasses = 4;
+    // the frame's bars (status bar, tool bars) sit beside the client
+    mCommonClasses = kClassesBars;
     SetName(u"client");
     SetLangKey(u"");
     mDockFlags = kDockNone;
@@ -17,7 +18,7 @@ bool FormClient::PreCreateWindow(CREATESTRUCT& cs) {
     if (mStyleOptions & kOptMdiClient) {
         static const tchar kMdiClass[] = TEXT("MDICLIENT");
         cs.lpszClass = kMdiClass;
-        cs.style = 0x52300000;
+        cs.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL;
         cs.dwExStyle = WS_EX_CLIENTEDGE;
         cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId));
         // the window menu would be the frame's third submenu; the frame has none yet

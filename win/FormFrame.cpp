@@ -1,5 +1,7 @@
 #include "win/FormFrame.h"
 
+#include <commctrl.h>
+
 #include "core/Exception.h"
 #include "win/WinText.h"
 
@@ -146,7 +148,7 @@ void FormFrame::LayoutDocks(HDWP& batch, RECT& area) {
     };
     auto thickness = [&](Control* d, bool vertical) -> int {
         if (!d || !d->GetHandle()) return 0;
-        int bands = static_cast<int>(SendMessage(d->GetHandle(), 0x40C /* RB_GETBANDCOUNT */, 0, 0));
+        int bands = static_cast<int>(SendMessage(d->GetHandle(), RB_GETBANDCOUNT, 0, 0));
         ShowWindow(d->GetHandle(), bands > 0 ? SW_SHOW : SW_HIDE);
         if (bands <= 0) return 0;
         RECT r;

@@ -1,16 +1,19 @@
 #ifndef KQ_WIN_MOUSEARGS_H
 #define KQ_WIN_MOUSEARGS_H
 
+#include "win/Flags.h"
 #include "win/WinMessage.h"
 
 namespace kq {
 namespace win {
 
-enum : unsigned {
+// The buttons of a mouse event.
+enum MouseButton : unsigned {
     kMouseLeft = 0x00100000,
     kMouseRight = 0x00200000,
     kMouseMiddle = 0x00400000,
 };
+static_assert(DistinctBits({kMouseLeft, kMouseRight, kMouseMiddle}), "mouse buttons share a bit");
 
 // Arguments of the mouse events: the message plus the decoded position.
 struct MouseArgs {

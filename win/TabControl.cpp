@@ -14,7 +14,7 @@ TabControl::TabControl() : mShownIndex(-1), mSelIndex(-1), mTabMenu(nullptr) {
     mBounds = RECT{0, 0, 75, 23};
     mLayoutBounds = mBounds;
     mStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    mCommonClasses = 256;
+    mCommonClasses = kClassesTab;
 }
 
 int TabControl::GetPageCount() const { return mChildren ? mChildren->GetCount() : 0; }

@@ -5,6 +5,7 @@
 
 #include "win/Container.h"
 #include "win/Form.h"
+#include "win/TextBox.h"
 #include "win/WinText.h"
 #include "tests/win/WinTestUtil.h"
 
@@ -112,9 +113,7 @@ TEST_F(TabOrderTest, FocusOnAContainerPicksTheLowestTabIndex) {
 TEST(Keyboard, CtrlShiftAReachesTheActiveFormsMnemonicsBeforeTheEdit) {
     DropQuit();
     MnemonicForm form;
-    Control* edit = new Control();
-    edit->SetWindowClass(u"Edit");
-    edit->SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL);
+    TextBox* edit = new TextBox();
     edit->SetText(u"");
     edit->SetBoundsAndLayout(10, 10, 120, 22);
     form.AddChild(edit);

@@ -33,3 +33,25 @@ TEST(Mdi, ChildFormsOfAnMdiParentAreMdiChildren) {
     EXPECT_EQ(FindControl(child->GetHandle()), child);
     DropQuit();
 }
+
+// A control of the frame itself (the status bar here) is no child of the MDI
+// client: it is made as a plain child of the frame's window, never through
+// WM_MDICREATE, which only an MDI client answers.
+TEST(Mdi, FrameControlsOfAnMdiParentArePlainChildren) {
+    DropQuit();
+    Form frame;
+    frame.SetMDI(true);
+    frame.SetBoundsAndLayout(20, 20, 400, 300);
+    Control* bar = new Control();
+    bar->SetName(u"status");
+    bar->SetBoundsAndLayout(0, 0, 100, 20);
+    frame.SetStatusBar(bar);
+    ASSERT_NO_THROW(frame.CreateHandle());
+    frame.SetVisible(true);
+    Pump();
+    ASSERT_NE(bar->GetHandle(), nullptr);
+    EXPECT_EQ(::GetParent(bar->GetHandle()), frame.GetHandle());
+    EXPECT_FALSE(GetWindowLongPtr(bar->GetHandle(), GWL_EXSTYLE) & WS_EX_MDICHILD);
+    EXPECT_TRUE(GetWindowLongPtr(bar->GetHandle(), GWL_STYLE) & WS_CHILD);
+    DropQuit();
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "win/Form.h"
+#include "win/Label.h"
+#include "win/TextBox.h"
 #include "win/WinText.h"
 #include "tests/win/WinTestUtil.h"
 
@@ -61,9 +63,7 @@ TEST_F(PropertyTest, EnabledStateIsKeptBeforeTheWindowAndAppliedAfter) {
 }
 
 TEST_F(PropertyTest, EditColoursComeFromTheEditControl) {
-    Control* edit = new Control();
-    edit->SetWindowClass(u"Edit");
-    edit->SetStyle(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL);
+    TextBox* edit = new TextBox();
     edit->SetBackColor(RGB(10, 20, 30));
     edit->SetTextColor(RGB(200, 100, 50));
     form.AddChild(edit);
@@ -124,9 +124,7 @@ TEST_F(PropertyTest, ControlAddedAfterCreationGetsItsWindowAtOnce) {
 }
 
 TEST_F(PropertyTest, AutoSizedControlFollowsItsText) {
-    Control* label = new Control();
-    label->SetWindowClass(u"Static");
-    label->SetStyle(WS_CHILD | WS_VISIBLE);
+    Label* label = new Label();
     label->SetBehaviour(kBehaveAutoSize);
     label->SetText(u"A");
     form.AddChild(label);

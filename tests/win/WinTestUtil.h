@@ -8,6 +8,7 @@
 
 #include "shell/Log.h"
 #include "win/App.h"
+#include "win/Button.h"
 #include "win/Control.h"
 #include "win/Form.h"
 
@@ -50,11 +51,9 @@ private:
 
 inline std::u16string Text(const wchar* s) { return s ? std::u16string(s) : std::u16string(); }
 
-// A control of a system class (a push button by default) that takes the focus.
-inline Control* NewButton(const wchar* name, int tabIndex = 0) {
-    Control* c = new Control();
-    c->SetWindowClass(u"Button");
-    c->SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+// A push button that takes the focus.
+inline Button* NewButton(const wchar* name, int tabIndex = 0) {
+    Button* c = new Button();
     c->SetName(name);
     c->SetText(name);
     c->SetTabIndex(tabIndex);

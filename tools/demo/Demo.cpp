@@ -1,7 +1,8 @@
 // A small window built with the framework: a form with a tab control of two
 // pages and a dialog that opens modally. Run it under Wine:
 //   tools/wine-run build/win/kq_demo.exe          (or kq_demoA.exe, the narrow build)
-// With the argument "dialog" it opens the dialog by itself after a moment.
+// With the argument "dialog" it opens the dialog by itself after a moment;
+// "options" and "controls" start on the second and third page.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,10 +10,18 @@
 #include <cstring>
 
 #include "win/App.h"
+#include "win/Button.h"
+#include "win/CheckBox.h"
+#include "win/CheckListBox.h"
+#include "win/ComboBox.h"
 #include "win/Dialog.h"
 #include "win/Form.h"
+#include "win/Group.h"
+#include "win/Label.h"
+#include "win/ListBox.h"
 #include "win/TabControl.h"
 #include "win/TabPage.h"
+#include "win/TextBox.h"
 #include "win/WinText.h"
 
 using namespace kq;
@@ -20,37 +29,26 @@ using namespace kq::win;
 
 namespace {
 
-// A push button of the system class; its click notification becomes Click.
-class DemoButton : public Control {
-public:
-    DemoButton(const wchar* name, const wchar* text, int x, int y, int w) {
-        SetWindowClass(u"Button");
-        SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
-        SetName(name);
-        SetText(text);
-        SetBoundsAndLayout(x, y, w, 26);
-    }
-    void OnCommand(WinMessage& m) override {
-        if (HIWORD(m.wParam) == BN_CLICKED) OnClick(m);
-    }
-};
-
-Control* NewStatic(const wchar* text, int x, int y, int w, int h) {
-    Control* c = new Control();
-    c->SetWindowClass(u"Static");
-    c->SetStyle(WS_CHILD | WS_VISIBLE);
-    c->SetText(text);
-    c->SetBoundsAndLayout(x, y, w, h);
-    return c;
+Button* NewButton(const wchar* name, const wchar* text, int x, int y, int w) {
+    Button* b = new Button();
+    b->SetName(name);
+    b->SetText(text);
+    b->SetBoundsAndLayout(x, y, w, 26);
+    return b;
 }
 
-Control* NewEdit(const wchar* text, int x, int y, int w) {
-    Control* c = new Control();
-    c->SetWindowClass(u"Edit");
-    c->SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
-    c->SetText(text);
-    c->SetBoundsAndLayout(x, y, w, 24);
-    return c;
+Label* NewLabel(const wchar* text, int x, int y, int w, int h) {
+    Label* l = new Label();
+    l->SetText(text);
+    l->SetBoundsAndLayout(x, y, w, h);
+    return l;
+}
+
+TextBox* NewEdit(const wchar* text, int x, int y, int w) {
+    TextBox* e = new TextBox();
+    e->SetText(text);
+    e->SetBoundsAndLayout(x, y, w, 24);
+    return e;
 }
 
 class AskDialog : public Dialog {
@@ -58,9 +56,9 @@ public:
     AskDialog() {
         SetText(u"Framework dialog");
         SetBoundsAndLayout(0, 0, 320, 150);
-        AddChild(NewStatic(u"A dialog made from an in-memory template.", 16, 16, 270, 20));
-        AddChild(NewStatic(u"OK ends it with 1; the close box with 0.", 16, 40, 260, 20));
-        DemoButton* ok = new DemoButton(u"btnOK", u"OK", 100, 76, 90);
+        AddChild(NewLabel(u"A dialog made from an in-memory template.", 16, 16, 270, 20));
+        AddChild(NewLabel(u"OK ends it with 1; the close box with 0.", 16, 40, 260, 20));
+        Button* ok = NewButton(u"btnOK", u"OK", 100, 76, 90);
         ok->Click.Add(EventHandler(this, &AskDialog::OnOk));
         AddChild(ok);
     }
@@ -71,31 +69,67 @@ class DemoForm : public Form {
 public:
     DemoForm() {
         SetText(u"qvTarvik window framework");
-        SetBoundsAndLayout(60, 60, 480, 340);
-        SetLayoutSize(470, 310);
+        SetBoundsAndLayout(60, 60, 560, 360);
+        SetLayoutSize(550, 330);
         tabs = new TabControl();
-        tabs->SetBoundsAndLayout(8, 8, 454, 250);
+        tabs->SetBoundsAndLayout(8, 8, 534, 270);
         tabs->SetAnchor(kEdgeTop | kEdgeBottom | kEdgeLeft | kEdgeRight);
         tabs->SetStyle(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_OWNERDRAWFIXED);  // tabs drawn by the framework
 
         TabPage* main = new TabPage();
         main->SetText(u"Main");
-        main->AddChild(NewStatic(u"Folder:", 12, 16, 60, 20));
+        main->AddChild(NewLabel(u"Folder:", 12, 16, 60, 20));
         main->AddChild(NewEdit(u"C:\\projects\\source", 76, 12, 250));
-        DemoButton* open = new DemoButton(u"btnDialog", u"Open dialog...", 12, 52, 130);
+        Button* open = NewButton(u"btnDialog", u"Open dialog...", 12, 52, 130);
         open->Click.Add(EventHandler(this, &DemoForm::OnOpenDialog));
         main->AddChild(open);
-        result = NewStatic(u"No dialog shown yet.", 12, 92, 300, 20);
+        result = NewLabel(u"No dialog shown yet.", 12, 92, 300, 20);
         main->AddChild(result);
         tabs->AddPage(main);
 
         TabPage* options = new TabPage();
         options->SetText(u"Options");
-        options->AddChild(NewStatic(u"The second page: shown when its tab is selected.", 12, 16, 380, 20));
+        options->AddChild(NewLabel(u"The second page: shown when its tab is selected.", 12, 16, 380, 20));
         tabs->AddPage(options);
+
+        TabPage* page = new TabPage();
+        page->SetText(u"Controls");
+        page->AddChild(NewLabel(u"Folders:", 12, 12, 120, 16));
+        folders = new ListBox();
+        folders->SetBoundsAndLayout(12, 30, 200, 80);
+        page->AddChild(folders);
+        page->AddChild(NewLabel(u"File types:", 224, 12, 120, 16));
+        types = new CheckListBox();
+        types->SetCheckStyle(BS_AUTO3STATE);
+        types->SetBoundsAndLayout(224, 30, 150, 110);
+        page->AddChild(types);
+        Group* group = new Group();
+        group->SetText(u"Options");
+        group->SetBoundsAndLayout(386, 24, 128, 116);
+        const wchar* boxes[] = {u"Subfolders", u"Skip hidden", u"Open report"};
+        for (int i = 0; i < 3; ++i) {
+            CheckBox* box = new CheckBox();
+            box->SetText(boxes[i]);
+            box->SetChecked(i != 1);
+            box->SetBoundsAndLayout(10, 22 + 28 * i, 110, 18);
+            group->AddChild(box);
+        }
+        page->AddChild(group);
+        page->AddChild(NewLabel(u"Template:", 12, 122, 120, 16));
+        templates = new ComboBox();
+        templates->SetKind(kComboDropDownList);
+        templates->SetBoundsAndLayout(12, 140, 200, 120);
+        page->AddChild(templates);
+        notes = new TextBox();
+        notes->SetMultiLine(true, false, true);
+        notes->SetText(u"A multi-line text box: long lines wrap,\r\nTab types a tab.");
+        notes->SetBoundsAndLayout(12, 172, 362, 48);
+        page->AddChild(notes);
+        page->AddChild(NewButton(u"btnAdd", u"Add folder", 386, 150, 128));
+        tabs->AddPage(page);
         AddChild(tabs);
 
-        DemoButton* quit = new DemoButton(u"btnExit", u"Exit", 372, 268, 90);
+        Button* quit = NewButton(u"btnExit", u"Exit", 452, 288, 90);
         quit->SetAnchor(kEdgeBottom | kEdgeRight);
         quit->Click.Add(EventHandler(this, &DemoForm::OnExit));
         AddChild(quit);
@@ -111,10 +145,28 @@ public:
         text.Format(u"The dialog returned %d.", r);
         result->SetText(text);
     }
+    // Lists hold their items in the window only: filled once it exists.
+    void OnCreate(WinMessage& m) override {
+        Form::OnCreate(m);
+        for (const wchar* f : {u"C:\\projects\\source\\", u"D:\\work\\lib\\"}) folders->AddItem(f);
+        folders->SetSelectedIndex(0);
+        const wchar* names[] = {u"C/C++", u"C#", u"Java", u"HTML", u"Python"};
+        for (int i = 0; i < 5; ++i) {
+            types->AddItem(names[i]);
+            types->SetCheck(i, i == 3 ? 2 : (i % 2 == 0 ? 1 : 0));
+        }
+        types->SetSelectedIndex(1);
+        for (const wchar* t : {u"Standard", u"Summary only"}) templates->AddItem(t);
+        templates->SetSelectedIndex(0);
+    }
     void OnExit(Object*, WinMessage*) { PostMessage(mHwnd, WM_CLOSE, 0, 0); }
 
     TabControl* tabs = nullptr;
-    Control* result = nullptr;
+    Label* result = nullptr;
+    ListBox* folders = nullptr;
+    CheckListBox* types = nullptr;
+    ComboBox* templates = nullptr;
+    TextBox* notes = nullptr;
     AskDialog* dialog = nullptr;
 };
 
@@ -134,6 +186,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     gForm = form;
     if (cmdLine && std::strstr(cmdLine, "dialog")) SetTimer(nullptr, 0, 800, OpenLater);
     if (cmdLine && std::strstr(cmdLine, "options")) form->tabs->Select(1);
+    if (cmdLine && std::strstr(cmdLine, "controls")) form->tabs->Select(2);
     App::Run(form);
     gForm = nullptr;
     form->Dispose();
