@@ -296,13 +296,6 @@ void ListTree(const Str& folder, Tree& tree) {
     for (int i = 0; i < dirs.GetCount(); ++i) ListTree(dirs.GetAt(i), tree);
 }
 
-Str ToStr(const std::string& s) {
-    Str out(kq::kCodePageUtf16, u"");
-    out.SetLength(static_cast<int>(s.size()), false);
-    for (size_t i = 0; i < s.size(); ++i) out.GetWide()[i] = static_cast<unsigned char>(s[i]);
-    return out;
-}
-
 } // namespace
 
 KQ_BENCH(countfiles, "[FOLDER | -n FILES]  CountFile over a tree of files next to reading its bytes (default: 3000 generated files)") {
@@ -323,12 +316,12 @@ KQ_BENCH(countfiles, "[FOLDER | -n FILES]  CountFile over a tree of files next t
                     Mb(static_cast<double>(tree.bytes)), root.c_str(), bench::Now() - t0);
     } else {
         if (root.back() != '/' && root.back() != '\\') root += '/';
-        ListTree(ToStr(root), tree);
+        ListTree(Str::FromUtf8(root), tree);
         std::printf("countfiles: %zu files, %.1f MB under %s\n", tree.files.size(),
                     Mb(static_cast<double>(tree.bytes)), root.c_str());
     }
     std::vector<Str> paths;
-    for (const std::string& p : tree.files) paths.push_back(ToStr(p));
+    for (const std::string& p : tree.files) paths.push_back(Str::FromUtf8(p));
     const long peakBefore = bench::PeakMemoryKiB();
 
     std::vector<char> buf(1 << 16);

@@ -42,13 +42,6 @@ const char kUsage[] =
 
 namespace {
 
-Str Wide(const char* s) {
-    Str out(kCodePageUtf16, 0);
-    out.Assign(s, kCodePageUtf8);
-    out.ConvertTo(kCodePageUtf16);
-    return out;
-}
-
 bool Is(const Str& arg, const wchar* name) {
     return arg.Equals(name, false);
 }
@@ -92,14 +85,14 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
         for (const wchar* v : kValued)
             if (Is(name, v)) known = v;
         if (known == nullptr) {
-            mError = Wide("unknown option '");
+            mError = Str::FromUtf8("unknown option '");
             mError.Append(arg);
             mError.Append(u"'");
             return false;
         }
         if (!hasValue) {
             if (i + 1 >= args.size()) {
-                mError = Wide("option '");
+                mError = Str::FromUtf8("option '");
                 mError.Append(name);
                 mError.Append(u"' needs a value");
                 return false;
@@ -114,13 +107,13 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
             mCsv = value;
         } else if (Is(name, u"--config")) {
             if (value.GetLength() == 0) {
-                mError = Wide("option '--config' needs a file");
+                mError = Str::FromUtf8("option '--config' needs a file");
                 return false;
             }
             mConfig = value;
         } else {
             if (value.GetLength() == 0) {
-                mError = Wide("option '--lang' needs a language name");
+                mError = Str::FromUtf8("option '--lang' needs a language name");
                 return false;
             }
             mLang = value;

@@ -32,12 +32,6 @@ void Interrupt();
 // The value of an environment variable; null when it is not set.
 Str GetEnvironment(const char* name);
 
-// The path made absolute against the current folder, with "." and ".." parts
-// and repeated separators resolved (links are not resolved).
-Str AbsolutePath(const Str& path);
-// The separator the system writes into paths.
-wchar PathSeparator();
-
 // Monotonic seconds.
 double Now();
 

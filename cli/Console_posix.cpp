@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -43,18 +42,11 @@ extern "C" void OnStopSignal(int sig) {
     gStop = 1;
 }
 
-Str FromUtf8(const char* s) {
-    Str out(kCodePageUtf16, 0);
-    out.Assign(s, kCodePageUtf8);
-    out.ConvertTo(kCodePageUtf16);
-    return out;
-}
-
 } // namespace
 
 std::vector<Str> GetArguments(int argc, char** argv) {
     std::vector<Str> args;
-    for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
+    for (int i = 1; i < argc; ++i) args.push_back(Str::FromUtf8(argv[i]));
     return args;
 }
 
@@ -99,49 +91,7 @@ void Interrupt() {
 
 Str GetEnvironment(const char* name) {
     const char* v = std::getenv(name);
-    return v ? FromUtf8(v) : Str();
-}
-
-wchar PathSeparator() {
-    return u'/';
-}
-
-Str AbsolutePath(const Str& path) {
-    Str w(kCodePageUtf16, path);
-    std::u16string in(w.GetWide(), w.GetWide() + w.GetLength());
-    std::u16string full;
-    if (in.empty() || in[0] != u'/') {
-        std::string cwd;
-        char buf[4096];
-        if (::getcwd(buf, sizeof buf)) cwd = buf;
-        Str c = FromUtf8(cwd.c_str());
-        full.assign(c.GetWide(), c.GetWide() + c.GetLength());
-        full.push_back(u'/');
-    }
-    full += in;
-    // Resolve the parts as the shell's "cd -L" does.
-    std::u16string out;
-    size_t i = 0;
-    while (i < full.size()) {
-        while (i < full.size() && full[i] == u'/') ++i;
-        size_t j = i;
-        while (j < full.size() && full[j] != u'/') ++j;
-        std::u16string part = full.substr(i, j - i);
-        if (part == u"..") {
-            size_t cut = out.rfind(u'/');
-            out.resize(cut == std::u16string::npos ? 0 : cut);
-        } else if (!part.empty() && part != u".") {
-            out.push_back(u'/');
-            out += part;
-        }
-        i = j;
-    }
-    if (out.empty()) out = u"/";
-    // A trailing separator says "folder"; keep it.
-    if (!in.empty() && in.back() == u'/' && out.back() != u'/') out.push_back(u'/');
-    Str r(kCodePageUtf16, 0);
-    r.Assign(out.c_str());
-    return r;
+    return v ? Str::FromUtf8(v) : Str();
 }
 
 double Now() {

@@ -50,12 +50,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     }
 }
 
-Str FromWide(const wchar_t* s) {
-    Str out(kCodePageUtf16, 0);
-    out.Assign(reinterpret_cast<const wchar*>(s));
-    return out;
-}
-
 } // namespace
 
 std::vector<Str> GetArguments(int, char**) {
@@ -64,7 +58,7 @@ std::vector<Str> GetArguments(int, char**) {
     int n = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
     if (!argv) return args;
-    for (int i = 1; i < n; ++i) args.push_back(FromWide(argv[i]));
+    for (int i = 1; i < n; ++i) args.push_back(Str::FromWide(reinterpret_cast<const wchar*>(argv[i])));
     LocalFree(argv);
     return args;
 }
@@ -122,23 +116,7 @@ Str GetEnvironment(const char* name) {
     std::wstring buf(size, L'\0');
     size = GetEnvironmentVariableW(n.c_str(), &buf[0], size);
     buf.resize(size);
-    return FromWide(buf.c_str());
-}
-
-wchar PathSeparator() {
-    return u'\\';
-}
-
-Str AbsolutePath(const Str& path) {
-    Str w(kCodePageUtf16, path);
-    const wchar_t* in = reinterpret_cast<const wchar_t*>(w.GetWide());
-    DWORD n = GetFullPathNameW(in, 0, nullptr, nullptr);
-    if (n == 0) return w;
-    std::wstring buf(n, L'\0');
-    n = GetFullPathNameW(in, n, &buf[0], nullptr);
-    if (n == 0 || n >= buf.size()) return w;
-    buf.resize(n);
-    return FromWide(buf.c_str());
+    return Str::FromWide(reinterpret_cast<const wchar*>(buf.c_str()));
 }
 
 double Now() {

@@ -3,16 +3,19 @@
 #include "cli/Console.h"
 #include "cli/ConsoleMessages.h"
 #include "cli/ConsoleProgress.h"
-#include "engine/RuleSet.h"
-#include "engine/CountingRun.h"
-#include "settings/Config.h"
 #include "core/Exception.h"
+#include "engine/CountingRun.h"
+#include "engine/RuleSet.h"
+#include "platform/Path.h"
+#include "report/ReportOutput.h"
+#include "settings/Config.h"
 #include "settings/IniDoc.h"
 
 #include <exception>
 
 using namespace kq;
 using namespace kq::cli;
+using kq::platform::Path;
 
 namespace {
 
@@ -25,17 +28,10 @@ int BadUsage(const Str& what) {
     return kExitUsage;
 }
 
-Str Wide(const char* s) {
-    Str out(kCodePageUtf16, 0);
-    out.Assign(s, kCodePageUtf8);
-    out.ConvertTo(kCodePageUtf16);
-    return out;
-}
-
 Str Concat(const char* a, const Str& b, const char* c) {
-    Str s = Wide(a);
+    Str s = Str::FromUtf8(a);
     s.Append(b);
-    s.Append(Wide(c));
+    s.Append(Str::FromUtf8(c));
     return s;
 }
 
@@ -76,15 +72,14 @@ Str FolderPath(const Str& arg) {
     // empty, the run reports it as missing instead of counting whatever
     // folder the counter was started in.
     if (arg.GetLength() == 0) return arg;
-    Str path = AbsolutePath(arg);
-    const int n = path.GetLength();
-    if (n > 0 && path.GetAt(n - 1) != '\\' && path.GetAt(n - 1) != '/') path.AppendChar(PathSeparator());
+    Str path = Path::MakeAbsolute(arg);
+    if (!Path::EndsWithSeparator(path)) path.AppendChar(Path::kSeparator);
     return path;
 }
 
 Str ReportPath(const Str& arg) {
     // An empty path is left for the run to report.
-    return arg.GetLength() > 0 ? AbsolutePath(arg) : arg;
+    return arg.GetLength() > 0 ? Path::MakeAbsolute(arg) : arg;
 }
 
 } // namespace
@@ -120,7 +115,7 @@ int Count(int argc, char** argv) {
         const Str path = FolderPath(folder);
         bool listed = false;
         for (int i = 0; i < input.mFolders.GetCount() && !listed; ++i)
-            listed = input.mFolders.GetAt(i).Equals(path, PathSeparator() == u'\\');
+            listed = Path::Equals(input.mFolders.GetAt(i), path);
         if (!listed) input.mFolders.Add(path);
     }
     input.mHtmlChecked = cl.mHasHtml;
@@ -132,7 +127,8 @@ int Count(int argc, char** argv) {
     ConsoleProgress progress(lang, cl.mQuiet);
     ConsoleMessages messages;
     InstallStopHandler();
-    CountingRun run(progress, messages);
+    ReportOutput reports;
+    CountingRun run(progress, messages, reports);
     run.StartRun(input);
     switch (run.GetOutcome()) {
     case kRunDone: return kExitDone;

@@ -6,6 +6,7 @@
 #include "core/Types.h"
 
 #include <cstdarg>
+#include <string>
 
 namespace kq {
 
@@ -117,6 +118,21 @@ public:
         s.Format(format, args...);
         return s;
     }
+
+    // The conversions made where text enters the program (files, arguments,
+    // system calls): each gives a wide string whatever the build's default
+    // code page, and a null string for a null pointer or a null text.
+    static Str FromWide(const wchar* text) { return Str(kCodePageUtf16, text); }
+    // At most count units of the text (a negative count takes all of it).
+    static Str FromWide(const wchar* text, int count) {
+        Str s(kCodePageUtf16, 0);
+        s.Assign(text, 0, count);
+        return s;
+    }
+    static Str FromWide(const std::u16string& text) { return FromWide(text.c_str(), static_cast<int>(text.size())); }
+    static Str FromUtf8(const char* text) { return Str(kCodePageUtf16, text, kCodePageUtf8); }
+    static Str FromUtf8(const std::string& text) { return FromUtf8(text.c_str()); }
+    static Str WideCopy(const Str& text) { return Str(kCodePageUtf16, text); }
 
     Str& operator+=(const Str& text) { return Append(text); }
     Str& operator+=(const wchar* text) { return Append(text); }

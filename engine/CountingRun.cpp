@@ -2,8 +2,7 @@
 
 #include "engine/LanguageDef.h"
 #include "engine/RuleSet.h"
-#include "platform/File.h"
-#include "report/TemplateDef.h"
+#include "platform/Path.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
@@ -14,71 +13,12 @@
 
 namespace kq {
 
+using platform::Path;
+
 static_assert(RunInput::kTemplates == kTemplateSlots, "one selection per template combo box");
 static_assert(RunInput::kSummaries == kSummarySlots, "one switch per summation");
 
 namespace {
-
-bool HasText(const Str& s) {
-    return !s.IsNull() && s.GetLength() > 0;
-}
-
-bool EndsWithSeparator(const Str& path) {
-    const int n = path.GetLength();
-    if (n <= 0) return false;
-    const int c = path.GetAt(n - 1);
-    return c == '\\' || c == '/';
-}
-
-Str Wide(const Str& text) {
-    return Str(kCodePageUtf16, text);
-}
-
-// A path in the one form two spellings of the same file share: "\\" and "/"
-// alike, repeated separators and "." parts dropped, ".." parts resolved.
-// Links and short names are not resolved.
-Str ComparablePath(const Str& path) {
-    Str w = Wide(path);
-    const wchar* s = w.GetWide();
-    const int n = w.GetLength();
-    std::u16string root;
-    int i = 0;
-    // "\\", "\\server" and "/" roots keep up to two separators.
-    while (i < n && (s[i] == u'\\' || s[i] == u'/')) {
-        if (root.size() < 2) root.push_back(u'\\');
-        ++i;
-    }
-    std::vector<std::u16string> parts;
-    while (i < n) {
-        int j = i;
-        while (j < n && s[j] != u'\\' && s[j] != u'/') ++j;
-        std::u16string part(s + i, s + j);
-        if (part == u"..") {
-            // Never above a drive ("c:") or the root.
-            if (!parts.empty() && !(parts.size() == 1 && root.empty() && parts[0].size() == 2 && parts[0][1] == u':'))
-                parts.pop_back();
-        } else if (!part.empty() && part != u".") {
-            parts.push_back(part);
-        }
-        i = j;
-        while (i < n && (s[i] == u'\\' || s[i] == u'/')) ++i;
-    }
-    std::u16string out = root;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) out.push_back(u'\\');
-        out += parts[k];
-    }
-    Str r(kCodePageUtf16, 0);
-    r.Assign(out.c_str());
-    return r;
-}
-
-// File names compare as the file system compares them.
-#ifdef _WIN32
-const bool kNamesIgnoreCase = true;
-#else
-const bool kNamesIgnoreCase = false;
-#endif
 
 // "All Files:%d, Treated:%d", built in place: the walk sets it for every path.
 void FormatRunCounts(Str& out, int32_t all, int32_t treated) {
@@ -125,9 +65,10 @@ void RunInput::TakeSelections(RuleSet& ruleSet) {
     }
 }
 
-CountingRun::CountingRun(RunProgress& progress, RunMessages& messages)
+CountingRun::CountingRun(RunProgress& progress, RunMessages& messages, RunOutput& output)
     : mProgress(progress),
       mMessages(messages),
+      mOutput(output),
       mLangDoc(nullptr),
       mOutcome(kRunIdle),
       mReportCount(0),
@@ -167,25 +108,25 @@ bool CountingRun::StartRun(RunInput& input) {
 
     const Str html = input.mHtmlChecked ? input.mHtmlPath : Str();
     const Str csv = input.mCsvChecked ? input.mCsvPath : Str();
-    if (HasText(html) && HasText(csv) && ComparablePath(html).Equals(ComparablePath(csv), kNamesIgnoreCase)) {
+    if (!html.IsEmpty() && !csv.IsEmpty() && Path::SameFile(html, csv)) {
         // Both reports written into one file would garble each other.
         mProgress.End();
         mOutcome = kRunCreateFailed;
         mMessages.ShowError(Text(u"Lang.U_ErrCreateExcel"));
         return false;
     }
-    if (!mReport.Open(html, csv)) {
+    if (!mOutput.Open(html, csv)) {
         mProgress.End();
         mOutcome = kRunCreateFailed;
         mMessages.ShowError(
-            Text(mReport.FailedReport() == kReportCsv ? u"Lang.U_ErrCreateExcel" : u"Lang.U_ErrCreateHtml"));
+            Text(mOutput.FailedReport() == kReportCsv ? u"Lang.U_ErrCreateExcel" : u"Lang.U_ErrCreateHtml"));
         return false;
     }
     NoteReportPaths(input);
 
     bool written = false;
     try {
-        mReport.WriteHead(*SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateMain]));
+        mOutput.WriteHead(*SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateMain]));
 
         SetFileTypes(&ruleSet.mFileTypes);
         SetSink(this);
@@ -193,11 +134,11 @@ bool CountingRun::StartRun(RunInput& input) {
         // After a cancel the run goes on with what was counted.
         WalkFolders(mPaths);
         WriteSummations(input);
-        written = mReport.Close();
+        written = mOutput.Close();
     } catch (...) {
         // Nothing recovers from a framework failure, but the reports and the
         // main window must not stay held by a run that is gone.
-        mReport.Close();
+        mOutput.Close();
         mProgress.End();
         SetSink(nullptr);
         throw;
@@ -209,14 +150,14 @@ bool CountingRun::StartRun(RunInput& input) {
         // Reporting success here would leave the user with a report that
         // silently lacks rows.
         Str which;
-        if (mReport.FailedReport() == kReportHtml) {
+        if (mOutput.FailedReport() == kReportHtml) {
             which = html;
-        } else if (mReport.FailedReport() == kReportCsv) {
+        } else if (mOutput.FailedReport() == kReportCsv) {
             which = csv;
         } else {
             which = Str(kCodePageUtf16, 0);
-            which.Append(HasText(html) ? html : csv);
-            if (HasText(html) && HasText(csv)) {
+            which.Append(!html.IsEmpty() ? html : csv);
+            if (!html.IsEmpty() && !csv.IsEmpty()) {
                 which.Append(u", ");
                 which.Append(csv);
             }
@@ -244,12 +185,12 @@ bool CountingRun::CheckInput(RunInput& input) {
         }
         // A folder is walked as one only with its separator.
         Str path(folder);
-        if (!EndsWithSeparator(path)) path.Append(u"\\");
+        if (!Path::EndsWithSeparator(path)) path.Append(u"\\");
         mPaths.Add(path);
     }
     if (!input.mHtmlChecked && !input.mCsvChecked) return Fail(Text(u"Lang.U_NoHtmlExcel"));
-    if (input.mHtmlChecked && !HasText(input.mHtmlPath)) return Fail(Text(u"Lang.U_NoHtml"));
-    if (input.mCsvChecked && !HasText(input.mCsvPath)) return Fail(Text(u"Lang.U_NoExcel"));
+    if (input.mHtmlChecked && input.mHtmlPath.IsEmpty()) return Fail(Text(u"Lang.U_NoHtml"));
+    if (input.mCsvChecked && input.mCsvPath.IsEmpty()) return Fail(Text(u"Lang.U_NoExcel"));
 
     RuleSet* ruleSet = input.mRuleSet;
     bool anyChecked = false;
@@ -300,9 +241,9 @@ void CountingRun::NoteReportPaths(const RunInput& input) {
     const Str* paths[2] = {input.mHtmlChecked ? &input.mHtmlPath : nullptr,
                            input.mCsvChecked ? &input.mCsvPath : nullptr};
     for (const Str* p : paths) {
-        if (p == nullptr || !HasText(*p)) continue;
-        mReportPaths[mReportCount] = ComparablePath(*p);
-        mReportNames[mReportCount] = Wide(Util::GetFileNamePart(mReportPaths[mReportCount]));
+        if (p == nullptr || p->IsEmpty()) continue;
+        mReportPaths[mReportCount] = Path::Normalise(*p);
+        mReportNames[mReportCount] = Str::WideCopy(Util::GetFileNamePart(mReportPaths[mReportCount]));
         ++mReportCount;
     }
 }
@@ -310,8 +251,8 @@ void CountingRun::NoteReportPaths(const RunInput& input) {
 bool CountingRun::IsReportFile(const Str& path) const {
     for (int i = 0; i < mReportCount; ++i) {
         // Most files fail on their name; only those that share it are compared whole.
-        if (!path.EndsWith(mReportNames[i], kNamesIgnoreCase)) continue;
-        if (ComparablePath(path).Equals(mReportPaths[i], kNamesIgnoreCase)) return true;
+        if (!path.EndsWith(mReportNames[i], Path::kIgnoreCase)) continue;
+        if (Path::Equals(Path::Normalise(path), mReportPaths[i])) return true;
     }
     return false;
 }
@@ -325,7 +266,7 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
             return false;
         }
         const Str& path = paths.GetAt(i);
-        const bool isFolder = EndsWithSeparator(path);
+        const bool isFolder = Path::EndsWithSeparator(path);
         if (!isFolder && IsReportFile(path)) continue;
         mProgress.SetMessage(path);
         FormatRunCounts(mCountsText, mAllFiles, mTreated);
@@ -343,13 +284,13 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
         }
         List<Str> folders;
         Util::ListDirectories(folders, pattern);
-        if (platform::kPathSeparator != u'\\') {
+        if (Path::kSeparator != u'\\') {
             // The lister ends folders with "\\"; elsewhere the system's own
             // separator reads better in the reports.
             for (int k = 0; k < folders.GetCount(); ++k) {
                 Str& f = folders.GetAt(k);
                 const int n = f.GetLength();
-                if (n > 0 && f.GetAt(n - 1) == '\\') f.SetAt(n - 1, platform::kPathSeparator);
+                if (n > 0 && f.GetAt(n - 1) == '\\') f.SetAt(n - 1, Path::kSeparator);
             }
         }
         if (!WalkFolders(folders)) return false;
@@ -362,7 +303,7 @@ void CountingRun::SetStatus(const Str& text) {
 }
 
 void CountingRun::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
-    mReport.WriteFileRow(path, counts, type);
+    mOutput.WriteFileRow(path, counts, type);
 }
 
 void CountingRun::WriteSummations(RunInput& input) {
@@ -371,7 +312,7 @@ void CountingRun::WriteSummations(RunInput& input) {
                                                           u"Lang.U_GroupByExt", u"Lang.U_GroupAll"};
     for (int k = 0; k < kSummarySlots; ++k) {
         if (!input.mSummaryCheck[k]) continue;
-        mReport.BeginSection(Text(kCaptions[k]), *SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateGroup + k]));
+        mOutput.BeginSection(Text(kCaptions[k]), *SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateGroup + k]));
         switch (k) {
         case kSummarySlotGroup: SumByGroup(ruleSet); break;
         case kSummarySlotLanguage: SumByLanguage(ruleSet); break;
@@ -398,16 +339,13 @@ void CountingRun::SumByGroup(RuleSet& ruleSet) {
             groups.push_back(Group{&lang->mGroup, &lang->mInfo, LineCounts()});
             g = &groups.back();
         }
-        g->counts.mFiles += lang->mCounts.mFiles;
-        g->counts.mCode += lang->mCounts.mCode;
-        g->counts.mBlank += lang->mCounts.mBlank;
-        g->counts.mComment += lang->mCounts.mComment;
+        g->counts.Add(lang->mCounts);
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Group& a, const Group& b) { return a.name->Compare(*b.name, false) < 0; });
     for (Group& g : groups) {
         g.counts.SumAll();
-        mReport.WriteGroupRow(*g.name, *g.info, g.counts);
+        mOutput.WriteGroupRow(*g.name, *g.info, g.counts);
     }
 }
 
@@ -416,7 +354,7 @@ void CountingRun::SumByLanguage(RuleSet& ruleSet) {
         LanguageDef* lang = ruleSet.mLanguages.GetAt(i);
         if (lang == nullptr || !lang->mUsed) continue;
         lang->mCounts.SumAll();
-        mReport.WriteLanguageRow(*lang);
+        mOutput.WriteLanguageRow(*lang);
     }
 }
 
@@ -425,22 +363,20 @@ void CountingRun::SumByExtension(RuleSet& ruleSet) {
         FileTypeDef* type = ruleSet.mFileTypes.GetAt(i);
         if (type == nullptr || !type->mChecked || type->mCounts.mFiles <= 0) continue;
         type->mCounts.SumAll();
-        mReport.WriteExtensionRow(*type);
+        mOutput.WriteExtensionRow(*type);
     }
 }
 
 void CountingRun::SumTotal(RuleSet& ruleSet) {
     LineCounts total;
-    total.mFiles = mTreated;
     for (int i = 0; i < ruleSet.mLanguages.GetCount(); ++i) {
         const LanguageDef* lang = ruleSet.mLanguages.GetAt(i);
-        if (lang == nullptr || !lang->mUsed) continue;
-        total.mCode += lang->mCounts.mCode;
-        total.mBlank += lang->mCounts.mBlank;
-        total.mComment += lang->mCounts.mComment;
+        if (lang != nullptr && lang->mUsed) total.Add(lang->mCounts);
     }
+    // The run's own count: a file counts once, however many languages it fed.
+    total.mFiles = mTreated;
     total.SumAll();
-    mReport.WriteTotalRow(total);
+    mOutput.WriteTotalRow(total);
 }
 
 } // namespace kq

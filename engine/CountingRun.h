@@ -6,8 +6,8 @@
 #include "engine/FileCounter.h"
 #include "engine/RunInput.h"
 #include "engine/RunMessages.h"
+#include "engine/RunOutput.h"
 #include "engine/RunProgress.h"
-#include "engine/RunReport.h"
 
 #include <cstdint>
 
@@ -31,14 +31,15 @@ enum RunOutcome {
 // order, resolves the languages of the checked file types, creates the
 // reports, walks the folders depth-first counting every file, writes the four
 // summations and shows how many files were seen and counted. The user is
-// reached only through the progress display and the message display.
+// reached only through the progress display and the message display, the
+// reports only through the output; all three are handed in by the caller.
 //
 // Folder links met during the walk are not followed (a link cycle would make
 // the walk endless), and the run's own report files are not counted when
 // they lie inside a walked folder.
 class CountingRun : public FileCounter, private CountSink {
 public:
-    CountingRun(RunProgress& progress, RunMessages& messages);
+    CountingRun(RunProgress& progress, RunMessages& messages, RunOutput& output);
     ~CountingRun() override;
 
     // The language pack whose texts the run shows; null (the default) means
@@ -83,10 +84,10 @@ private:
 
     RunProgress& mProgress;
     RunMessages& mMessages;
+    RunOutput& mOutput;
     IniDoc* mLangDoc;
     RunOutcome mOutcome;
     List<Str> mPaths;
-    RunReport mReport;
     // The reports being written, in the form paths are compared in, and
     // their last parts for a quick first test.
     Str mReportPaths[2];

@@ -144,13 +144,6 @@ std::u16string GetProgramPath();
 // The number the system knows this process by.
 uint32_t ProcessNumber();
 
-// The separator the system itself writes into paths.
-#ifdef _WIN32
-constexpr wchar kPathSeparator = u'\\';
-#else
-constexpr wchar kPathSeparator = u'/';
-#endif
-
 // A new, empty folder under the system's temporary folder, its path ending
 // with a separator; empty on failure. For tests and scratch work.
 std::u16string MakeTempFolder(const wchar* prefix);

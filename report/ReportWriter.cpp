@@ -108,12 +108,6 @@ void AppendCsvCaption(Text& out, const wchar* p, int n) {
     out.push_back(u'"');
 }
 
-Str ToStr(const Text& t) {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(t.data(), 0, static_cast<int>(t.size()));
-    return s;
-}
-
 // Created anew for sequential writing; others may write but not read it
 // while the run writes.
 platform::File* CreateReportFile(const Str& path) {
@@ -201,14 +195,14 @@ void ReportWriter::WriteRow(const Str& row) {
         line.assign(u"<tr><td>");
         AppendHtml(line, cells.units, cells.count, true);
         line += u"</td></tr>\r\n";
-        Str s = ToStr(line);
+        Str s = Str::FromWide(line);
         Write(mHtml, s, kCodePageUtf8);
     }
     if (mCsv) {
         line.assign(1, u'"');
         AppendCsvCells(line, cells.units, cells.count);
         line += u"\",\r\n";
-        Str s = ToStr(line);
+        Str s = Str::FromWide(line);
         Write(mCsv, s, kCodePageAnsi);
     }
 }
@@ -220,14 +214,14 @@ void ReportWriter::WriteSectionHead(const Str& caption) {
         Text head = u"</table>\r\n<br>\r\n";
         AppendHtml(head, units, c.GetLength(), false);
         head += u"<br>\r\n<table border=1>\r\n";
-        Str s = ToStr(head);
+        Str s = Str::FromWide(head);
         Write(mHtml, s, kCodePageUtf8);
     }
     if (mCsv) {
         Text head = u"\r\n";
         AppendCsvCaption(head, units, c.GetLength());
         head += u",\r\n";
-        Str s = ToStr(head);
+        Str s = Str::FromWide(head);
         Write(mCsv, s, kCodePageAnsi);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/Object.h"
 #include "core/Str.h"
+#include "engine/RunOutput.h"
 
 #include <cstddef>
 
@@ -11,13 +12,6 @@ namespace kq {
 namespace platform {
 class File;
 }
-
-// Which report a failure concerns.
-enum ReportKind {
-    kReportNone,
-    kReportHtml,
-    kReportCsv
-};
 
 // The HTML and CSV reports of one run. Both receive the same rows: a row is a
 // text of lines, each ended by "\r\n", and every line becomes one cell. The

@@ -43,12 +43,6 @@ Text FromStr(const Str& s) {
     return Text(wide.GetLength() > 0 ? wide.GetWide() : u"", static_cast<size_t>(wide.GetLength()));
 }
 
-Str ToStr(const Text& t) {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(t.data(), 0, static_cast<int>(t.size()));
-    return s;
-}
-
 Text FormatInt(long long v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld", v);
@@ -123,7 +117,7 @@ Str Expand(const Str& body, const Text (&values)[kPlaceholderCount]) {
             i = open + 1;
         }
     }
-    return ToStr(out);
+    return Str::FromWide(out);
 }
 
 void SetCounts(Text (&v)[kPlaceholderCount], const LineCounts& c) {

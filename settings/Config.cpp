@@ -28,16 +28,6 @@ const CodePageLang kCodePageLangs[] = {
 };
 static_assert(sizeof(kCodePageLangs) / sizeof(kCodePageLangs[0]) == 14, "one entry per ANSI code page");
 
-Str Wide(const wchar* text) {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(text);
-    return s;
-}
-
-Str Wide(const std::u16string& text) { return Wide(text.c_str()); }
-
-bool HasText(const Str& s) { return !s.IsNull() && s.GetLength() > 0; }
-
 // Sets a flag for the lifetime of a scope, so an exception cannot leave the
 // store locked against every later load.
 class BusyScope {
@@ -56,7 +46,7 @@ Config* gConfig = nullptr;
 Str LangNameOfCodePage(int codePage) {
     for (const CodePageLang& e : kCodePageLangs) {
         if (e.codePage == codePage)
-            return Wide(e.name);
+            return Str::FromWide(e.name);
     }
     return Str();
 }
@@ -93,13 +83,13 @@ IniDoc& Config::GetLang() {
 
 Str Config::GetCodePageLangName() { return LangNameOfCodePage(GetUserAnsiCodePage()); }
 
-Str Config::GetUserLocaleName() { return Wide(platform::GetUserLocaleName()); }
+Str Config::GetUserLocaleName() { return Str::FromWide(platform::GetUserLocaleName()); }
 
 int Config::GetUserAnsiCodePage() { return platform::GetUserAnsiCodePage(); }
 
 Str Config::GetSettingsPath() {
-    if (!HasText(mSettingsPath)) {
-        mSettingsPath = Wide(u"");
+    if (mSettingsPath.IsEmpty()) {
+        mSettingsPath = Str::FromWide(u"");
         mSettingsPath.Append(Util::GetModulePath(false));
         mSettingsPath.Append(u".ini");
     }
@@ -107,20 +97,20 @@ Str Config::GetSettingsPath() {
 }
 
 Str Config::GetLangFolder() {
-    if (!HasText(mLangFolder))
-        mLangFolder = Wide(kDefaultLangFolder);
+    if (mLangFolder.IsEmpty())
+        mLangFolder = Str::FromWide(kDefaultLangFolder);
     return mLangFolder;
 }
 
 bool Config::LoadSettings(const wchar* path) {
-    return LoadSettings(path ? Wide(path) : Str());
+    return LoadSettings(path ? Str::FromWide(path) : Str());
 }
 
 bool Config::LoadSettings(const Str& path) {
     if (mBusy)
         return false;
     BusyScope busy(mBusy);
-    if (HasText(path))
+    if (!path.IsEmpty())
         mSettingsPath = Str(kCodePageUtf16, path);
     GetSettingsPath();
     if (mSettings) {
@@ -137,7 +127,7 @@ bool Config::LoadSettings(const Str& path) {
 }
 
 bool Config::SaveSettings() {
-    if (!mSettings || !HasText(mSettingsPath) || !mSettings->IsModified())
+    if (!mSettings || mSettingsPath.IsEmpty() || !mSettings->IsModified())
         return false;
     if (IsLogChanged()) {
         // The log keeps its own section; the document's copy of it is stale.
@@ -194,10 +184,10 @@ bool Config::LoadLang(const wchar* defaultName, bool loadDefaultFirst, const wch
             mLang->SetShowNotFound(true);
             mLang->SetIgnoreCase(true);
         }
-        Str d = Wide(defaultName && *defaultName ? defaultName : kDefaultLang);
-        Str t = Wide(type && *type ? type : kLangResourceType);
+        Str d = Str::FromWide(defaultName && *defaultName ? defaultName : kDefaultLang);
+        Str t = Str::FromWide(type && *type ? type : kLangResourceType);
         if (folder && *folder)
-            mLangFolder = Wide(folder);
+            mLangFolder = Str::FromWide(folder);
         LoadLangSteps(d, loadDefaultFirst, t, resourceOnly);
     } catch (...) {
         LogFatal(u"[Config::LoadLang]Error!");
@@ -223,32 +213,32 @@ bool Config::LoadLangSteps(const Str& d, bool loadDefaultFirst, const Str& t, bo
 
     bool loaded = false;
     Str locale = GetUserLocaleName();
-    if (HasText(locale) && !locale.Equals(current, true))
+    if (!locale.IsEmpty() && !locale.Equals(current, true))
         loaded = LoadLangFile(LangRequest{locale, t.GetWide(), resourceOnly, true});
 
     if (!loaded) {
         Str byCodePage = GetCodePageLangName();
-        if (HasText(byCodePage) && !byCodePage.Equals(current, true) && !byCodePage.Equals(locale, true))
+        if (!byCodePage.IsEmpty() && !byCodePage.Equals(current, true) && !byCodePage.Equals(locale, true))
             loaded = LoadLangFile(LangRequest{byCodePage, t.GetWide(), resourceOnly, true});
     }
 
     if (!loaded && !loadDefaultFirst) {
         mLang->LoadResource(d, t, kCodePageUtf8, true);
         if (mSettings)
-            mSettings->Set(kCurrentLangKey, Wide(kDefaultMarker));
+            mSettings->Set(kCurrentLangKey, Str::FromWide(kDefaultMarker));
     }
     return loaded;
 }
 
 bool Config::LoadLangFile(LangRequest request) {
-    if (!HasText(request.name))
+    if (request.name.IsEmpty())
         return false;
     if (!mLang) {
         mLang = new IniDoc();
         mLang->SetShowNotFound(true);
         mLang->SetIgnoreCase(true);
     }
-    Str type = Wide(request.type && *request.type ? request.type : kLangResourceType);
+    Str type = Str::FromWide(request.type && *request.type ? request.type : kLangResourceType);
     Str name(kCodePageUtf16, request.name);
     bool ok = false;
     if (!request.resourceOnly) {
@@ -258,7 +248,7 @@ bool Config::LoadLangFile(LangRequest request) {
         } else {
             // A folder given as a full path is used as it is; the default
             // "Lang\\" lies beside the program.
-            path = Wide(u"");
+            path = Str::FromWide(u"");
             path.Append(Util::MakeAbsolutePath(GetLangFolder()));
             if (!path.EndsWith(u"\\") && !path.EndsWith(u"/"))
                 path.Append(u"\\");

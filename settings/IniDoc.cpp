@@ -6,38 +6,20 @@ namespace kq {
 
 namespace {
 
-// A wide string whatever the build's default code page: INI keys and values
-// are held as UTF-16 so that a pack in another script survives the narrow build.
-Str WideText(const wchar* text) {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(text);
-    return s;
-}
+// INI keys and values are held as UTF-16 whatever the build's default code
+// page, so that a pack in another script survives the narrow build.
 
-Str WideCopy(const Str& text) {
-    Str s(text);
-    if (!s.IsNull())
-        s.ConvertTo(kCodePageUtf16);
-    return s;
-}
-
-// The units [from, to) of a wide buffer as a wide string. Assign looks at
-// every unit before a start position, so the piece is passed from where it
-// starts: reading a text's lines stays linear in its length.
+// The units [from, to) of a wide buffer as a wide string, taken from where
+// they start: reading a text's lines stays linear in its length.
 Str WidePiece(const wchar* p, int from, int to) {
-    Str s(kCodePageUtf16, 0);
-    if (to > from)
-        s.Assign(p + from, 0, to - from);
-    else
-        s.Assign(u"");
-    return s;
+    return Str::FromWide(p + from, to > from ? to - from : 0);
 }
 
 bool IsSpace(wchar c) { return c == u' '; }
 
 // atoi: optional leading white space, a sign and digits; anything else stops.
 int ParseDecimal(const Str& text) {
-    Str s = WideCopy(text);
+    Str s = Str::WideCopy(text);
     const wchar* p = s.GetWide();
     int n = s.GetLength();
     int i = 0;
@@ -67,7 +49,7 @@ int ParseDecimal(const Str& text) {
 // A single backslash before "n", the form every language pack uses, is a
 // line feed as before.
 void AppendEscaped(Str& out, const Str& value) {
-    Str v = WideCopy(value);
+    Str v = Str::WideCopy(value);
     v.ReplaceAll(u"\r", u"", false);
     if (v.IndexOf(u"\\") < 0) {
         v.ReplaceAll(u"\n", u"\\n", false);
@@ -160,14 +142,14 @@ int ParseIni(IniMap& map, const Str& text, bool wide, bool keepLines) {
     if (text.IsNull() || text.GetLength() == 0)
         return 0;
     int sourceCodePage = text.GetCodePage();
-    Str all = WideCopy(text);
+    Str all = Str::WideCopy(text);
     all.ReplaceAll(u"\r", u"", false);
     const wchar* p = all.GetWide();
     int n = all.GetLength();
     // Values stay in the text's own code page only when the caller asks for it.
     bool narrowBack = !wide && sourceCodePage != kCodePageUtf16;
 
-    Str prefix = WideText(u"");
+    Str prefix = Str::FromWide(u"");
     int count = 0;
     int lineNo = 0;
     for (int start = 0; start <= n; ++lineNo) {
@@ -204,7 +186,7 @@ int ParseIni(IniMap& map, const Str& text, bool wide, bool keepLines) {
             if (prefix.GetLength() > 0)
                 prefix.Append(u".");
         } else if (keepLines) {
-            Str key = WideText(u"[#]");
+            Str key = Str::FromWide(u"[#]");
             key.Append(Str::Formatted(u"%d", lineNo));
             map.Add(key, WidePiece(p, a, b));
         }
@@ -225,7 +207,7 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
     if (count <= 0 || path.IsNull() || path.GetLength() == 0)
         return -1;
 
-    Str out = WideText(u"");
+    Str out = Str::FromWide(u"");
     Str current;           // the open section's prefix; null: none yet
     bool* written = new bool[count]();
     int lines = 0;
@@ -240,7 +222,7 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
         if (value.IsNull() || written[i])
             continue;
         int h = key.IndexOf(u".", false);
-        if (h <= 0 || !EntryReadsBack(Str(kCodePageUtf16, key), h + 1))
+        if (h <= 0 || !EntryReadsBack(Str::WideCopy(key), h + 1))
             continue;
         if (current.IsNull() || !key.StartsWith(current, false)) {
             // Finish the open section with its later entries, so that no
@@ -250,7 +232,7 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
                     const Str& k2 = map.GetKey(j);
                     const Str& v2 = map.GetValue(j);
                     if (written[j] || v2.IsNull() || !k2.StartsWith(current, false) ||
-                        !EntryReadsBack(Str(kCodePageUtf16, k2), current.GetLength()))
+                        !EntryReadsBack(Str::WideCopy(k2), current.GetLength()))
                         continue;
                     out.Append(k2.Substring(current.GetLength()));
                     out.Append(u"=");
@@ -260,7 +242,7 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
                     ++lines;
                 }
             }
-            current = WideCopy(key.Substring(0, h));
+            current = Str::WideCopy(key.Substring(0, h));
             out.Append(u"[");
             out.Append(current);
             out.Append(u"]\r\n");
@@ -285,10 +267,10 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
 }
 
 Str ReadIniValue(const Str& section, const Str& key, const Str& text, bool wide) {
-    Str all = WideCopy(text);
+    Str all = Str::WideCopy(text);
     if (all.IsNull() || section.IsNull() || key.IsNull())
         return Str();
-    Str header = WideText(u"[");
+    Str header = Str::FromWide(u"[");
     header.Append(section);
     header.Append(u"]");
 
@@ -296,7 +278,7 @@ Str ReadIniValue(const Str& section, const Str& key, const Str& text, bool wide)
     if (all.StartsWith(header, true)) {
         at = 0;
     } else {
-        Str lfHeader = WideText(u"\n");
+        Str lfHeader = Str::FromWide(u"\n");
         lfHeader.Append(header);
         at = all.IndexOf(lfHeader, 0, true);
         if (at >= 0)
@@ -306,7 +288,7 @@ Str ReadIniValue(const Str& section, const Str& key, const Str& text, bool wide)
         return Str();
     int from = at + header.GetLength();
 
-    Str lfKey = WideText(u"\n");
+    Str lfKey = Str::FromWide(u"\n");
     lfKey.Append(key);
     lfKey.Append(u"=");
     int k = all.IndexOf(lfKey, from, false);
@@ -377,7 +359,7 @@ Str IniDoc::Get(const Str& key) const {
     if (i >= 0)
         return mEntries->GetValue(i);
     if (mShowNotFound) {
-        Str s = WideCopy(key);
+        Str s = Str::WideCopy(key);
         s.Append(u"[NOFOUND]");
         return s;
     }
@@ -407,12 +389,12 @@ void IniDoc::Set(const Str& key, const Str& value) {
 }
 
 void IniDoc::SetInt(const Str& key, int value) {
-    Str s = WideText(u"");
+    Str s = Str::FromWide(u"");
     s.Append(Str::Formatted(u"%d", value));
     Set(key, s);
 }
 
-void IniDoc::SetBool(const Str& key, bool value) { Set(key, WideText(value ? u"1" : u"0")); }
+void IniDoc::SetBool(const Str& key, bool value) { Set(key, Str::FromWide(value ? u"1" : u"0")); }
 
 void IniDoc::RemoveKeys(const Str& prefix) {
     mModified = true;

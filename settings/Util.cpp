@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 #include "platform/Resource.h"
 #include "shell/Log.h"
 
@@ -19,8 +20,6 @@ namespace {
 // Larger texts cannot be held: their UTF-16 form would pass the 2 GB a
 // string can address, and a 32-bit program cannot hold them anyway.
 const int64_t kMaxTextBytes = int64_t(1) << 30;
-
-bool IsSeparator(int c) { return c == '\\' || c == '/'; }
 
 // The path as UTF-16 for the platform layer. A null or empty path, or one
 // with a zero unit inside (which the system would cut short there, naming
@@ -50,7 +49,7 @@ Str OnWide(const Str& path, F f) {
 
 int LastSeparator(const Str& wide) {
     for (int i = wide.GetLength() - 1; i >= 0; --i)
-        if (IsSeparator(wide.GetAt(i))) return i;
+        if (Path::IsSeparator(wide.GetAt(i))) return i;
     return -1;
 }
 
@@ -117,7 +116,7 @@ bool PutText(Str& out, const char* bytes, int64_t count, int from) {
 // FileExists with the reason when it is false.
 bool Exists(const std::u16string& path, FileError& error) {
     error = kFileNotFound;
-    if (path.empty() || IsSeparator(path.back())) return false;
+    if (path.empty() || Path::IsSeparator(path.back())) return false;
     FindFiles find;
     if (!find.First(path.c_str())) {
         error = find.GetError() == kFileOk ? kFileNotFound : find.GetError();
@@ -317,7 +316,7 @@ bool Util::FileExists(const Str& path) {
 bool Util::DirectoryExists(const Str& path) {
     std::u16string p;
     if (!ToPath(path, p)) return false;
-    if (!IsSeparator(p.back())) p += u'\\';
+    if (!Path::IsSeparator(p.back())) p += u'\\';
     return CanAccess(p.c_str());
 }
 
@@ -441,9 +440,7 @@ Str Util::GetModulePath(bool folderOnly) {
 }
 
 Str Util::MakeAbsolutePath(const Str& path) {
-    if (!path.IsNull() && path.GetLength() > 0 &&
-        (IsSeparator(path.GetAt(0)) || (path.GetLength() > 1 && path.GetAt(1) == ':')))
-        return path;
+    if (Path::IsRooted(path)) return path;
     Str folder = GetModulePath(true);
     if (path.IsNull()) return folder;
     return folder + path;
@@ -461,7 +458,7 @@ Str Util::GetParentPart(const Str& path) {
     return OnWide(path, [](const Str& w) {
         Str s(w);
         int n = s.GetLength();
-        if (n > 0 && IsSeparator(s.GetAt(n - 1))) s.Remove(n - 1, n);
+        if (Path::EndsWithSeparator(s)) s.Remove(n - 1, n);
         return GetDirectoryPart(s);
     });
 }

@@ -36,8 +36,6 @@ bool HasConversion(const wchar* format) {
     return false;
 }
 
-Str Wide(const Str& text) { return text.IsWide() ? text : Str(kCodePageUtf16, text); }
-
 // One entry met while the same thread was writing another, written after it.
 struct Deferred {
     int level;
@@ -70,7 +68,7 @@ Log::~Log() {
 bool Log::Start(const Str& basePath) {
     CloseFile();
     Str base = basePath.IsNull() ? Str(kCodePageUtf16, platform::GetProgramPath().c_str()) : basePath;
-    base = Wide(base);
+    base = Str::WideCopy(base);
     mSettingsPath = base + u".ini";
     mFilePath = base + u".log";
     mSettings = LogSettings();
@@ -85,7 +83,7 @@ bool Log::Start(const Str& basePath) {
 }
 
 void Log::ReadSettings(const Str& settingsPath) {
-    Str path = Wide(settingsPath);
+    Str path = Str::WideCopy(settingsPath);
     const wchar* p = path.GetWide();
     LogSettings& s = mSettings;
     LogSettings d;
@@ -113,7 +111,7 @@ void Log::ReadSettings(const Str& settingsPath) {
 }
 
 bool Log::WriteSettings(const Str& settingsPath) const {
-    Str path = Wide(settingsPath);
+    Str path = Str::WideCopy(settingsPath);
     if (path.IsNull() || path.IsEmpty()) return false;
     const wchar* p = path.GetWide();
     const LogSettings& s = mSettings;

@@ -1,5 +1,6 @@
 #include "core/List.h"
 #include "core/Map.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,9 @@
 using kq::List;
 using kq::Map;
 using kq::Str;
+using kqtest::U16;
 
 namespace {
-
-std::u16string U(const Str& s) {
-    Str w(kq::kCodePageUtf16, s);
-    return std::u16string(w.GetWide(), static_cast<size_t>(w.GetLength()));
-}
 
 template <class L>
 std::vector<int> Keys(const L& l) {
@@ -29,7 +26,7 @@ std::u16string Message(const std::function<void()>& f) {
     try {
         f();
     } catch (const kq::ArgumentException& e) {
-        return U(e.GetText());
+        return U16(e.GetText());
     } catch (const kq::Exception&) {
         return u"<other exception>";
     }
@@ -176,7 +173,7 @@ TEST(List, TextKeysWithAndWithoutCase) {
     exact.Add(Str(u"Main"));
     exact.Add(Str(u"MAIN"));
     EXPECT_EQ(exact.GetCount(), 2);
-    EXPECT_EQ(U(exact.GetAt(0)), u"MAIN") << "capitals sort first";
+    EXPECT_EQ(U16(exact.GetAt(0)), u"MAIN") << "capitals sort first";
 
     List<Str> folded(true, false, true);
     folded.mIgnoreCase = true;
@@ -234,7 +231,7 @@ TEST(Object, ToStringNamesTypeAndAddress) {
     kq::Object o;
     Str expected(kq::kCodePageUtf16, 0);
     expected.Format(u"kq::Object@%lld", static_cast<long long>(reinterpret_cast<intptr_t>(&o)));
-    EXPECT_EQ(U(o.ToString()), U(expected));
+    EXPECT_EQ(U16(o.ToString()), U16(expected));
     EXPECT_FALSE(o.IsDisposed());
     kq::Object copy(o);
     o.Dispose();
@@ -248,10 +245,10 @@ TEST(Object, ToStringNamesTypeAndAddress) {
 
 TEST(Exception, MessagesAreFormattedOnce) {
     kq::UserException e(u"Control::CreateHandle, error %d in %s.", 5, u"kqForm");
-    EXPECT_EQ(U(e.GetText()), u"Control::CreateHandle, error 5 in kqForm.");
+    EXPECT_EQ(U16(e.GetText()), u"Control::CreateHandle, error 5 in kqForm.");
     kq::Exception copy(e);
-    EXPECT_EQ(U(copy.GetText()), U(e.GetText()));
-    EXPECT_EQ(U(copy.GetTypeName()), u"kq::Object");
+    EXPECT_EQ(U16(copy.GetText()), U16(e.GetText()));
+    EXPECT_EQ(U16(copy.GetTypeName()), u"kq::Object");
     EXPECT_EQ(kq::Exception(u"").GetText().GetLength(), 0);
     EXPECT_EQ(kq::Exception(static_cast<const kq::wchar*>(nullptr)).GetText().GetLength(), 0);
     // an absurdly long message is dropped rather than kept
@@ -260,6 +257,6 @@ TEST(Exception, MessagesAreFormattedOnce) {
     try {
         throw kq::OutOfMemoryException(u"List::_Alloc(int len), ERROR for realloc memory.");
     } catch (const kq::Exception& caught) {
-        EXPECT_EQ(U(caught.GetText()), u"List::_Alloc(int len), ERROR for realloc memory.");
+        EXPECT_EQ(U16(caught.GetText()), u"List::_Alloc(int len), ERROR for realloc memory.");
     }
 }

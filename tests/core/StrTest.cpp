@@ -1,5 +1,6 @@
 #include "core/Exception.h"
 #include "core/Str.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,11 @@
 
 using kq::Str;
 using kq::wchar;
+using kqtest::U16;
 
 namespace {
 
 // An explicitly wide string: behaves the same in both Windows builds.
-Str W(const wchar* text) { return Str(kq::kCodePageUtf16, text); }
-
-std::u16string U(const Str& s) {
-    Str w(kq::kCodePageUtf16, s);
-    return std::u16string(w.GetWide(), static_cast<size_t>(w.GetLength()));
-}
-
 std::string Bytes(const Str& s) { return std::string(s.GetNarrow(), static_cast<size_t>(s.GetLength())); }
 
 } // namespace
@@ -89,18 +84,18 @@ TEST(Str, SetLengthForOverwriteSizesLikeSetLength) {
     kept.SetLengthForOverwrite(2);
     kept.GetWide()[0] = u'o';
     kept.GetWide()[1] = u'k';
-    EXPECT_EQ(U(kept), u"ok");
+    EXPECT_EQ(U16(kept), u"ok");
     EXPECT_TRUE(kept.Equals(u"ok"));
 }
 
 TEST(Str, SetLengthKeepCarriesTextAndZeroesTheRest) {
-    Str s = W(u"abcdef");
+    Str s = Str::FromWide(u"abcdef");
     s.SetLength(3, true);
-    EXPECT_EQ(U(s), u"abc");
+    EXPECT_EQ(U16(s), u"abc");
     s.SetLength(6, true); // the old units past the cut must not come back
     EXPECT_EQ(s.GetAt(3), 0);
     EXPECT_EQ(s.GetAt(5), 0);
-    s = W(u"abcdef");
+    s = Str::FromWide(u"abcdef");
     s.SetLength(6, false);
     for (int i = 0; i < 6; i++) EXPECT_EQ(s.GetAt(i), 0);
 }
@@ -134,7 +129,7 @@ TEST(Str, NullIsDistinctFromEmpty) {
     EXPECT_EQ(assigned.Compare(fresh), 1);
     EXPECT_EQ(fresh.Compare(Str()), 0);
 
-    Str cleared = W(u"text");
+    Str cleared = Str::FromWide(u"text");
     cleared.Clear();
     EXPECT_TRUE(cleared.IsNull());
     EXPECT_EQ(cleared.GetCapacity(), 0);
@@ -149,8 +144,36 @@ TEST(Str, NullIsDistinctFromEmpty) {
     EXPECT_EQ(kept.GetCapacity(), 0);
 }
 
+
+// Text entering the program is wide in both builds (the narrow build's
+// default code page could not hold a pack in another script), and a null
+// source stays null.
+TEST(Str, FactoriesGiveWideTextAndKeepNull) {
+    const Str fromUtf8 = Str::FromUtf8("a\xC3\xA9\xE6\x97\xA5");  // "a", e acute, a CJK character
+    EXPECT_TRUE(fromUtf8.IsWide());
+    EXPECT_EQ(U16(fromUtf8), u"a\u00e9\u65e5");
+    EXPECT_EQ(U16(Str::FromUtf8(std::string("x\xC3\xA9"))), u"x\u00e9");
+
+    EXPECT_EQ(U16(Str::FromWide(u"abc", 2)), u"ab");
+    EXPECT_EQ(U16(Str::FromWide(u"abc", -1)), u"abc");
+    EXPECT_EQ(U16(Str::FromWide(std::u16string(u"a\u65e5"))), u"a\u65e5");
+    const Str empty = Str::FromWide(u"abc", 0);
+    EXPECT_TRUE(empty.IsWide() && !empty.IsNull() && empty.IsEmpty());
+
+    const Str narrow(932, "\x93\xfa");  // the CJK character in code page 932
+    const Str wide = Str::WideCopy(narrow);
+    EXPECT_TRUE(wide.IsWide());
+    EXPECT_EQ(U16(wide), u"\u65e5");
+    EXPECT_EQ(narrow.GetCodePage(), 932) << "the source keeps its own form";
+
+    EXPECT_TRUE(Str::FromUtf8(static_cast<const char*>(nullptr)).IsNull());
+    EXPECT_TRUE(Str::FromWide(static_cast<const wchar*>(nullptr)).IsNull());
+    EXPECT_TRUE(Str::FromWide(nullptr, 3).IsNull());
+    EXPECT_TRUE(Str::WideCopy(Str()).IsNull());
+    EXPECT_TRUE(Str::WideCopy(Str()).IsWide());
+}
 TEST(Str, CaseInsensitiveMatchingFoldsOnlyAsciiLetters) {
-    Str html = W(u"<html><script>x</script>");
+    Str html = Str::FromWide(u"<html><script>x</script>");
     EXPECT_EQ(html.IndexOf(u"<SCRIPT", true), 6);
     EXPECT_EQ(html.IndexOf(u"<SCRIPT", false), -1);
     EXPECT_EQ(html.LastIndexOf(u"</SCRIPT>", true), 15);
@@ -169,18 +192,18 @@ TEST(Str, CaseInsensitiveMatchingFoldsOnlyAsciiLetters) {
         {u"\u0130", u"i", false},
     };
     for (const Case& c : cases) {
-        Str a = W(c.a);
-        EXPECT_EQ(a.Equals(c.b, true), c.equal) << U(a).size();
+        Str a = Str::FromWide(c.a);
+        EXPECT_EQ(a.Equals(c.b, true), c.equal) << U16(a).size();
         EXPECT_EQ(a.IndexOf(c.b, true) == 0, c.equal);
         EXPECT_EQ(a.StartsWith(c.b, true), c.equal);
         EXPECT_EQ(a.EndsWith(c.b, true), c.equal);
-        Str r = W(c.a);
+        Str r = Str::FromWide(c.a);
         EXPECT_EQ(r.ReplaceAll(c.b, u"#", true), c.equal ? 1 : 0);
     }
-    EXPECT_LT(W(u"MAIN").Compare(u"Main"), 0);
-    Str lower = W(u"ABC xyz \u00c9[");
+    EXPECT_LT(Str::FromWide(u"MAIN").Compare(u"Main"), 0);
+    Str lower = Str::FromWide(u"ABC xyz \u00c9[");
     lower.ToLower();
-    EXPECT_EQ(U(lower), u"abc xyz \u00c9[");
+    EXPECT_EQ(U16(lower), u"abc xyz \u00c9[");
 }
 
 TEST(Str, SplitPieces) {
@@ -206,11 +229,11 @@ TEST(Str, SplitPieces) {
     };
     for (const Case& c : cases) {
         Str* pieces = nullptr;
-        int n = W(c.text).Split(c.sep, pieces, c.maxSplits);
+        int n = Str::FromWide(c.text).Split(c.sep, pieces, c.maxSplits);
         ASSERT_NE(pieces, nullptr);
         ASSERT_EQ(n, static_cast<int>(c.pieces.size())) << "split of " << std::string(c.text, c.text + 0);
         for (int i = 0; i < n; i++) {
-            EXPECT_EQ(U(pieces[i]), c.pieces[static_cast<size_t>(i)]);
+            EXPECT_EQ(U16(pieces[i]), c.pieces[static_cast<size_t>(i)]);
             EXPECT_FALSE(pieces[i].IsNull());
         }
         EXPECT_TRUE(pieces[n].IsNull()) << "the array ends with a null string";
@@ -220,7 +243,7 @@ TEST(Str, SplitPieces) {
     EXPECT_EQ(Str().Split(u",", pieces), 0);
     EXPECT_TRUE(pieces[0].IsNull());
     delete[] pieces;
-    EXPECT_EQ(W(u"xAyaz").Split(u"a", pieces, true), 3);
+    EXPECT_EQ(Str::FromWide(u"xAyaz").Split(u"a", pieces, true), 3);
     delete[] pieces;
 }
 
@@ -248,26 +271,26 @@ TEST(Str, ReplaceAllDoesNotRescan) {
         {u"abc", u"", u"-", 0, false, u"abc", 0},
     };
     for (const Case& c : cases) {
-        Str s = W(c.text);
+        Str s = Str::FromWide(c.text);
         EXPECT_EQ(s.ReplaceAll(c.find, c.repl, c.start, c.ic), c.count);
-        EXPECT_EQ(U(s), c.expected);
+        EXPECT_EQ(U16(s), c.expected);
         EXPECT_EQ(s.GetAt(s.GetLength()), 0);
     }
-    Str s = W(u"abc");
+    Str s = Str::FromWide(u"abc");
     EXPECT_EQ(s.ReplaceAll(u"b", static_cast<const wchar*>(nullptr)), 0);
-    EXPECT_EQ(U(s), u"abc");
+    EXPECT_EQ(U16(s), u"abc");
     Str null;
     EXPECT_EQ(null.ReplaceAll(u"b", u"c"), 0);
     EXPECT_TRUE(null.IsNull());
     // the replacement taken from the string itself
-    Str self = W(u"ab");
+    Str self = Str::FromWide(u"ab");
     Str copy = self;
     self.ReplaceAll(Str(u"a"), copy);
-    EXPECT_EQ(U(self), u"abb");
+    EXPECT_EQ(U16(self), u"abb");
 }
 
 TEST(Str, SearchesAndTheirErrors) {
-    Str s = W(u"abcabc");
+    Str s = Str::FromWide(u"abcabc");
     struct Case {
         int got;
         int expected;
@@ -296,19 +319,19 @@ TEST(Str, SearchesAndTheirErrors) {
             s.IndexOf(u"a", bad);
             ADD_FAILURE() << "start " << bad << " accepted";
         } catch (const kq::ArgumentException& e) {
-            EXPECT_EQ(U(e.GetText()), u"error for startIndex < 0.");
+            EXPECT_EQ(U16(e.GetText()), u"error for startIndex < 0.");
         }
         try {
             s.LastIndexOf(u"a", bad);
             ADD_FAILURE() << "end " << bad << " accepted";
         } catch (const kq::ArgumentException& e) {
-            EXPECT_EQ(U(e.GetText()), u"error for endLength > the length of buffer.");
+            EXPECT_EQ(U16(e.GetText()), u"error for endLength > the length of buffer.");
         }
     }
 }
 
 TEST(Str, StartsWithEndsWith) {
-    Str s = W(u"file.cpp");
+    Str s = Str::FromWide(u"file.cpp");
     EXPECT_TRUE(s.StartsWith(u""));
     EXPECT_TRUE(s.StartsWith(u"file"));
     EXPECT_TRUE(s.StartsWith(u"cpp", 5));
@@ -328,21 +351,21 @@ TEST(Str, TrimAndEdits) {
         Str got;
         const wchar* expected;
     };
-    Str spaces = W(u"   ");
+    Str spaces = Str::FromWide(u"   ");
     spaces.TrimEnd(u" ");
-    Str tabs = W(u" \ta\t ");
+    Str tabs = Str::FromWide(u" \ta\t ");
     tabs.Trim();
-    Str rep = W(u"ababxab");
+    Str rep = Str::FromWide(u"ababxab");
     rep.TrimStart(u"ab");
-    Str rep2 = W(u"xababab");
+    Str rep2 = Str::FromWide(u"xababab");
     rep2.TrimEnd(u"ab");
-    Str emptyTrim = W(u"aa");
+    Str emptyTrim = Str::FromWide(u"aa");
     emptyTrim.TrimStart(u"");
-    Str ins = W(u"ac");
+    Str ins = Str::FromWide(u"ac");
     ins.Insert(1, u"b").Insert(-5, u"<").Insert(99, u">");
-    Str twice = W(u"ab");
+    Str twice = Str::FromWide(u"ab");
     twice.Append(twice).Insert(1, twice); // the text read while it is being changed
-    Str rem = W(u"abcdef");
+    Str rem = Str::FromWide(u"abcdef");
     rem.Remove(1, 3).Remove(2, 99).Remove(-1, 1).Remove(1, 1);
     const Case cases[] = {
         {spaces, u""},
@@ -353,18 +376,18 @@ TEST(Str, TrimAndEdits) {
         {ins, u"<abc>"},
         {twice, u"aababbab"},
         {rem, u"ad"},
-        {W(u"abcdef").Substring(2), u"cdef"},
-        {W(u"abcdef").Substring(2, 4), u"cd"},
-        {W(u"abcdef").Substring(1, 1), u""},
-        {W(u"abcdef").Substring(4, 99), u"ef"},
-        {W(u"abc").Substring(3), u""},
-        {W(u"abc").Substring(-1, 2), u""},
-        {Str(W(u"abcdef"), 1, 3), u"bcd"},
-        {W(u"ab") + u"cd" + W(u"ef") + 42, u"abcdef42"},
-        {u"x" + W(u"y"), u"xy"},
+        {Str::FromWide(u"abcdef").Substring(2), u"cdef"},
+        {Str::FromWide(u"abcdef").Substring(2, 4), u"cd"},
+        {Str::FromWide(u"abcdef").Substring(1, 1), u""},
+        {Str::FromWide(u"abcdef").Substring(4, 99), u"ef"},
+        {Str::FromWide(u"abc").Substring(3), u""},
+        {Str::FromWide(u"abc").Substring(-1, 2), u""},
+        {Str(Str::FromWide(u"abcdef"), 1, 3), u"bcd"},
+        {Str::FromWide(u"ab") + u"cd" + Str::FromWide(u"ef") + 42, u"abcdef42"},
+        {u"x" + Str::FromWide(u"y"), u"xy"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(U(c.got), c.expected);
+        EXPECT_EQ(U16(c.got), c.expected);
         EXPECT_FALSE(c.got.IsNull());
     }
     EXPECT_TRUE(Str().Trim().IsNull());
@@ -387,19 +410,19 @@ TEST(Str, AttachTakesOverTheBuffer) {
     s.Attach(wide);
     EXPECT_EQ(wide, nullptr);
     EXPECT_TRUE(s.IsWide());
-    EXPECT_EQ(U(s), u"hi");
+    EXPECT_EQ(U16(s), u"hi");
     char* utf16 = static_cast<char*>(std::malloc(4));
     std::memcpy(utf16, "\x41\x30\0", 4);
     s.Attach(utf16, kq::kCodePageUtf16); // bytes of the wide form are taken as its units
     EXPECT_EQ(utf16, nullptr);
-    EXPECT_EQ(U(s), u"\u3041");
+    EXPECT_EQ(U16(s), u"\u3041");
     // ASCII text in the wide form has zero high bytes; it ends at its zero unit
     char* ascii16 = static_cast<char*>(std::malloc(6));
     std::memcpy(ascii16, "h\0i\0\0", 6);
     s.Attach(ascii16, kq::kCodePageUtf16);
     EXPECT_TRUE(s.IsWide());
     EXPECT_EQ(s.GetLength(), 2);
-    EXPECT_EQ(U(s), u"hi");
+    EXPECT_EQ(U16(s), u"hi");
     char* none = nullptr;
     s.Attach(none, 0);
     EXPECT_TRUE(s.IsNull());
@@ -414,7 +437,7 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%d|%d|%d", 0, -42, 2147483647), u"0|-42|2147483647"},
         {Str::Formatted(u"%04d/%02d/%02d %02d:%02d", 2026, 1, 9, 7, 5), u"2026/01/09 07:05"},
         {Str::Formatted(u"%04d|%04d", -7, 123456), u"-007|123456"},
-        {Str::Formatted(u"%s=%s", u"key", W(u"val")), u"key=val"},
+        {Str::Formatted(u"%s=%s", u"key", Str::FromWide(u"val")), u"key=val"},
         {Str::Formatted(u"%s", static_cast<const wchar*>(nullptr)), u"(null)"},
         {Str::Formatted(u"%.01f%%", 12.345), u"12.3%"},
         {Str::Formatted(u"%.3f|%.3f|%.3f", 0.0, 1.0 / 3, -2.5), u"0.000|0.333|-2.500"},
@@ -444,7 +467,7 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%d|%d|%lld|%lld|%lld", 2.9, -2.9, 1e300, -1.0 / 0.0, 0.0 / 0.0 * -1.0),
          u"2|-2|9223372036854775807|-9223372036854775808|0"},
     };
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U(cases[i].got), cases[i].expected) << "case " << i;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U16(cases[i].got), cases[i].expected) << "case " << i;
 }
 
 // Formats come from language packs that users edit: a text whose widths add
@@ -498,22 +521,22 @@ Str WithNarrowArgs(const char* format, ...) {
 
 // A C argument list is read by the conversions' own types.
 TEST(Str, FormatFromArgumentList) {
-    EXPECT_EQ(U(WithArgs(u"%04d/%02d %s:%hs %ld %lld %u %.3f %c %%", 2026, 7, u"INFO", "x", 5L, -9000000000LL, 4000000000u,
+    EXPECT_EQ(U16(WithArgs(u"%04d/%02d %s:%hs %ld %lld %u %.3f %c %%", 2026, 7, u"INFO", "x", 5L, -9000000000LL, 4000000000u,
                          2.5, u'z')),
               u"2026/07 INFO:x 5 -9000000000 4000000000 2.500 z %");
-    EXPECT_EQ(U(WithArgs(u"%*d|%-*s|", 3, 1, 3, u"ab")), u"  1|ab |");
+    EXPECT_EQ(U16(WithArgs(u"%*d|%-*s|", 3, 1, 3, u"ab")), u"  1|ab |");
     EXPECT_EQ(Bytes(WithNarrowArgs("%s-%ls-%d", "\xC3\xA9", u"\u00fc", 3)), "\xC3\xA9-\xC3\xBC-3");
 }
 
 #ifdef _WIN32
 // Text handed back by the system arrives as wchar_t; it is wide text, not a pointer.
 TEST(Str, FormatTakesSystemWideText) {
-    EXPECT_EQ(U(Str::Formatted(u"%s|%s", L"sys", static_cast<const wchar_t*>(nullptr))), u"sys|(null)");
+    EXPECT_EQ(U16(Str::Formatted(u"%s|%s", L"sys", static_cast<const wchar_t*>(nullptr))), u"sys|(null)");
 }
 #endif
 
 TEST(Str, FormatKeepsNullFormatAndCodePage) {
-    Str s = W(u"old");
+    Str s = Str::FromWide(u"old");
     s.Format(static_cast<const wchar*>(nullptr));
     EXPECT_TRUE(s.IsNull());
     s.Format(u"");
@@ -528,9 +551,9 @@ TEST(Str, FormatKeepsNullFormatAndCodePage) {
     Str narrow(kq::kCodePageUtf8, 0);
     narrow.Format("%s|%5.1f|%ls", "\xC3\xA9", 2.75, u"\u00fc");
     EXPECT_EQ(Bytes(narrow), "\xC3\xA9|  2.8|\xC3\xBC");
-    Str wideFromNarrow = W(u"");
+    Str wideFromNarrow = Str::FromWide(u"");
     wideFromNarrow.Format("%d-%s", 3, "x");
-    EXPECT_EQ(U(wideFromNarrow), u"3-x");
+    EXPECT_EQ(U16(wideFromNarrow), u"3-x");
 }
 
 TEST(Str, ConvertToCodePages) {
@@ -557,7 +580,7 @@ TEST(Str, ConvertToCodePages) {
         {u"\u65e5a", 1252, "?a"},
     };
     for (const Case& c : cases) {
-        Str s = W(c.text);
+        Str s = Str::FromWide(c.text);
         ASSERT_TRUE(s.ConvertTo(c.codePage)) << c.codePage;
         EXPECT_EQ(s.GetCodePage(), c.codePage);
         EXPECT_FALSE(s.IsWide());
@@ -565,43 +588,43 @@ TEST(Str, ConvertToCodePages) {
         EXPECT_EQ(Bytes(s), c.bytes) << c.codePage;
         if (c.bytes.find('?') == std::string::npos) {
             ASSERT_TRUE(s.ConvertTo(kq::kCodePageUtf16));
-            EXPECT_EQ(U(s), c.text) << "round trip through " << c.codePage;
+            EXPECT_EQ(U16(s), c.text) << "round trip through " << c.codePage;
         }
         // the same bytes, read in through the narrow constructor
         Str back(kq::kCodePageUtf16, c.bytes.c_str(), c.codePage);
         if (c.bytes.find('\0') == std::string::npos && c.bytes.find('?') == std::string::npos) {
-            EXPECT_EQ(U(back), c.text) << c.codePage;
+            EXPECT_EQ(U16(back), c.text) << c.codePage;
         }
     }
 }
 
 TEST(Str, ConvertToEdges) {
-    Str empty = W(u"");
+    Str empty = Str::FromWide(u"");
     EXPECT_TRUE(empty.ConvertTo(kq::kCodePageUtf8));
     EXPECT_EQ(empty.GetCodePage(), kq::kCodePageUtf8);
     EXPECT_FALSE(empty.IsNull());
     EXPECT_EQ(empty.GetLength(), 0);
 
-    Str two = W(u"a\u00e9");
+    Str two = Str::FromWide(u"a\u00e9");
     EXPECT_TRUE(two.ConvertTo(kq::kCodePageUtf8));
     EXPECT_EQ(two.GetLength(), 3);
 
-    Str unknown = W(u"abc");
+    Str unknown = Str::FromWide(u"abc");
     EXPECT_FALSE(unknown.ConvertTo(12345));
     EXPECT_TRUE(unknown.IsWide());
-    EXPECT_EQ(U(unknown), u"abc");
+    EXPECT_EQ(U16(unknown), u"abc");
 
     // malformed input is substituted, never fatal
     Str bad(kq::kCodePageUtf16, "a\xFF\xC3(b\xE6\x97", kq::kCodePageUtf8);
-    EXPECT_EQ(U(bad), u"a\ufffd\ufffd(b\ufffd");
+    EXPECT_EQ(U16(bad), u"a\ufffd\ufffd(b\ufffd");
     Str lone(kq::kCodePageUtf8, u"x\xd800y");
     EXPECT_EQ(Bytes(lone), "x\xEF\xBF\xBDy");
 
     // a wide string read as narrow goes through the ANSI code page
-    Str ascii = W(u"plain");
+    Str ascii = Str::FromWide(u"plain");
     EXPECT_STREQ(ascii.GetNarrow(), "plain");
     EXPECT_EQ(ascii.GetCodePage(), kq::kCodePageAnsi);
-    EXPECT_EQ(U(ascii), u"plain");
+    EXPECT_EQ(U16(ascii), u"plain");
 }
 
 TEST(Str, NarrowStringsTakeArgumentsInTheirForm) {
@@ -609,7 +632,7 @@ TEST(Str, NarrowStringsTakeArgumentsInTheirForm) {
     EXPECT_EQ(utf8.IndexOf(u"\u00e9"), 3);
     EXPECT_EQ(utf8.IndexOf(u"au"), 6);
     EXPECT_TRUE(utf8.EndsWith(u"LAIT", true));
-    EXPECT_TRUE(utf8.Equals(W(u"caf\u00e9 au lait")));
+    EXPECT_TRUE(utf8.Equals(Str::FromWide(u"caf\u00e9 au lait")));
     utf8.Append(u" \u00fc");
     EXPECT_EQ(Bytes(utf8), "caf\xC3\xA9 au lait \xC3\xBC");
     EXPECT_EQ(utf8.ReplaceAll(u"\u00e9", u"e"), 1);
@@ -617,12 +640,12 @@ TEST(Str, NarrowStringsTakeArgumentsInTheirForm) {
 
     // narrow text in UTF-16 byte order is decoded, not copied as units
     Str le(kq::kCodePageUtf16, "\x41\x30", kq::kCodePageUtf16);
-    EXPECT_EQ(U(le), u"\u3041");
+    EXPECT_EQ(U16(le), u"\u3041");
     Str be(kq::kCodePageUtf8, "\x30\x41", kq::kCodePageUtf16BE);
     EXPECT_EQ(Bytes(be), "\xE3\x81\x81");
     Str wide = Str(kq::kCodePageUtf16, u"<");
     wide.Append("\x41\x30", kq::kCodePageUtf16).Append("\xC3\xA9", kq::kCodePageUtf8);
-    EXPECT_EQ(U(wide), u"<\u3041\u00e9");
+    EXPECT_EQ(U16(wide), u"<\u3041\u00e9");
     Str reserved(kq::kCodePageUtf8, 64);
     reserved.Assign("abc", kq::kCodePageUtf8);
     EXPECT_EQ(reserved.GetCapacity(), 64);
@@ -636,10 +659,10 @@ TEST(Str, NarrowStringsTakeArgumentsInTheirForm) {
 }
 
 TEST(Str, CopiesAndObjectOperations) {
-    Str a = W(u"text");
+    Str a = Str::FromWide(u"text");
     Str b(a);
     b.SetAt(0, u'n');
-    EXPECT_EQ(U(a), u"text") << "copies never share storage";
+    EXPECT_EQ(U16(a), u"text") << "copies never share storage";
     Str c(kq::kCodePageUtf8, a);
     Str d;
     d = c;
@@ -651,8 +674,8 @@ TEST(Str, CopiesAndObjectOperations) {
     EXPECT_TRUE(a == u"text");
     EXPECT_TRUE(u"text" == a);
     EXPECT_TRUE(a != b);
-    EXPECT_EQ(U(a.ToString()), u"text");
-    EXPECT_EQ(U(a.GetTypeName()), u"kq::Str");
+    EXPECT_EQ(U16(a.ToString()), u"text");
+    EXPECT_EQ(U16(a.GetTypeName()), u"kq::Str");
     const kq::Object& o = a;
     EXPECT_TRUE(o.Equals(a));
     EXPECT_FALSE(o.Equals(static_cast<const kq::Object&>(Str(a))));

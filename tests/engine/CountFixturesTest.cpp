@@ -10,6 +10,7 @@
 #include "engine/RuleSet.h"
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,6 @@ int ExpectedValue(const Str& text, const char16_t* name) {
         any = true;
     }
     return any ? value : -1;
-}
-
-std::string Narrow(const Str& s) {
-    Str w(kq::kCodePageUtf16, s);
-    std::string out;
-    for (int i = 0; i < w.GetLength(); ++i) out += static_cast<char>(w.GetWide()[i] < 128 ? w.GetWide()[i] : '?');
-    return out;
 }
 
 kq::LanguageDef* FindLanguage(const kq::RuleSet& rules, const Str& name) {
@@ -115,7 +109,7 @@ TEST(CountFixtures, EveryFixtureCountsAsItsHeaderSays) {
     for (int i = 0; i < files.GetCount(); ++i) {
         const Str& path = files.GetAt(i);
         if (path.EndsWith(u".gitattributes", true)) continue;
-        SCOPED_TRACE(Narrow(path));
+        SCOPED_TRACE(kqtest::U8(path));
         Str text(kq::kCodePageUtf16, 0);
         ASSERT_GE(kq::Util::ReadTextFile(text, path, kq::kCodePageAnsi, 0), 0);
         ASSERT_GE(text.IndexOf(u"kq-expect:", 0, false), 0) << "fixture without a header";
@@ -145,7 +139,7 @@ TEST(CountFixtures, TestRulesAreThePacksDefaults) {
     ASSERT_TRUE(pack.loaded);
     kqtest::TestRuleSet copy;
     for (auto& l : copy.langs) {
-        SCOPED_TRACE(Narrow(l->mName));
+        SCOPED_TRACE(kqtest::U8(l->mName));
         kq::LanguageDef* real = FindLanguage(pack.rules, l->mName);
         ASSERT_NE(real, nullptr);
         for (int k = 0; k < kq::LanguageDef::kCommentSlots; ++k) {
@@ -157,7 +151,7 @@ TEST(CountFixtures, TestRulesAreThePacksDefaults) {
         EXPECT_EQ(real->mVerbatimValid, l->mVerbatimValid);
     }
     for (auto& t : copy.types) {
-        SCOPED_TRACE(Narrow(t->mExt));
+        SCOPED_TRACE(kqtest::U8(t->mExt));
         kq::FileTypeDef* real = nullptr;
         for (int i = 0; i < pack.rules.mFileTypes.GetCount() && real == nullptr; ++i)
             if (pack.rules.mFileTypes.GetAt(i)->mExt.Equals(t->mExt)) real = pack.rules.mFileTypes.GetAt(i);

@@ -4,10 +4,13 @@
 #include "engine/RuleSet.h"
 #include "engine/CountingRun.h"
 #include "platform/File.h"
+#include "platform/Path.h"
+#include "report/ReportOutput.h"
 #include "report/TemplateDef.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +21,15 @@
 namespace {
 
 using namespace kq;
-
-std::string Narrow(const Str& s) {
-    Str u(kCodePageUtf8, s);
-    return u.IsNull() ? std::string("(null)") : std::string(u.GetNarrow(), u.GetLength());
-}
-
-Str W(const std::string& utf8) {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(utf8.c_str(), kCodePageUtf8);
-    s.ConvertTo(kCodePageUtf16);
-    return s;
-}
+using kqtest::U8;
 
 // The active language pack's text.
 std::string Lang(const char16_t* key) {
-    return Narrow(GetLangDoc().Get(key));
+    return U8(GetLangDoc().Get(key));
 }
 
 std::string RunEnd(int found, int counted) {
-    return Narrow(GetLangDoc().GetFormat(u"Lang.U_RunEnd", found, counted));
+    return U8(GetLangDoc().GetFormat(u"Lang.U_RunEnd", found, counted));
 }
 
 std::string Info(const std::string& text) {
@@ -62,10 +54,10 @@ public:
         running = true;
         return true;
     }
-    void SetMessage(const Str& text) override { log.push_back("message " + Narrow(text)); }
+    void SetMessage(const Str& text) override { log.push_back("message " + U8(text)); }
     void SetStatus(const Str& text) override {
         // Only the walk's own status; the counter's are checked elsewhere.
-        const std::string s = Narrow(text);
+        const std::string s = U8(text);
         if (!log.empty() && log.back().rfind("message ", 0) == 0) log.push_back("status " + s);
     }
     bool ShouldStop(bool ask) override {
@@ -82,15 +74,15 @@ public:
         log.push_back("end");
     }
 
-    void ShowError(const Str& text) override { log.push_back("error " + Narrow(text)); }
+    void ShowError(const Str& text) override { log.push_back("error " + U8(text)); }
     void ShowInfo(const Str& text, const Str& caption) override {
-        log.push_back("info " + Narrow(caption) + ": " + Narrow(text));
+        log.push_back("info " + U8(caption) + ": " + U8(text));
     }
     bool AskQuestion(const Str& text, const Str& caption) override {
-        log.push_back("question " + Narrow(text));
+        log.push_back("question " + U8(text));
         return false;
     }
-    void ShowStatusText(const Str& text) override { log.push_back("statusbar " + Narrow(text)); }
+    void ShowStatusText(const Str& text) override { log.push_back("statusbar " + U8(text)); }
 
     // The lines that start with the prefix.
     std::vector<std::string> Only(const std::string& prefix) const {
@@ -159,25 +151,26 @@ protected:
         p.Assign(mRoot.c_str());
         std::string r = rel;
         for (char& c : r)
-            if (c == '/') c = static_cast<char>(platform::kPathSeparator);
-        p.Append(W(r));
+            if (c == '/') c = static_cast<char>(platform::Path::kSeparator);
+        p.Append(Str::FromUtf8(r));
         return p;
     }
-    std::string PathText(const std::string& rel) const { return Narrow(Path(rel)); }
+    std::string PathText(const std::string& rel) const { return U8(Path(rel)); }
     void Write(const std::string& rel, const std::string& bytes) {
         std::string dir = rel.substr(0, rel.rfind('/') + 1);
         for (size_t p = dir.find('/'); p != std::string::npos; p = dir.find('/', p + 1))
             platform::MakeDirectory(Path(dir.substr(0, p + 1)).GetWide());
-        ASSERT_TRUE(Util::WriteTextFile(Str(kCodePageAnsi, W(bytes)), Path(rel)));
+        ASSERT_TRUE(Util::WriteTextFile(Str(kCodePageAnsi, Str::FromUtf8(bytes)), Path(rel)));
     }
     std::string Csv() {
         Str text(kCodePageUtf16, 0);
         Util::ReadTextFile(text, Path("out.csv"), kCodePageUtf8);
-        return Narrow(text);
+        return U8(text);
     }
     bool Go() {
         input.TakeSelections(rules);
-        CountingRun run(script, script);
+        ReportOutput reports;
+        CountingRun run(script, script, reports);
         bool ok = run.StartRun(input);
         outcome = run.GetOutcome();
         allFiles = run.mAllFiles;
@@ -263,7 +256,7 @@ TEST_F(CountingRunTest, GroupsAreTheirTextsWithCaseAndShowTheirFirstLanguagesInf
         const size_t from = csv.find(head);
         ASSERT_NE(from, std::string::npos) << csv;
         const size_t begin = from + head.size();
-        EXPECT_EQ(csv.substr(begin, csv.find("\r\n\r\n", begin) + 2 - begin), c.rows) << Narrow(Str(c.perlGroup));
+        EXPECT_EQ(csv.substr(begin, csv.find("\r\n\r\n", begin) + 2 - begin), c.rows) << U8(Str(c.perlGroup));
     }
 }
 
@@ -312,7 +305,7 @@ TEST_F(CountingRunTest, ALanguageFoundMissingStopsTheRunAfterTheTypesBeforeItWer
     EXPECT_EQ(outcome, kRunCheckFailed);
     // Found before the progress display is asked for anything.
     EXPECT_EQ(script.log, std::vector<std::string>{
-                              "error " + Narrow(GetLangDoc().GetFormat(u"Lang.U_NotValidLang", Str(u".pl"), Str(u"Gone")))});
+                              "error " + U8(GetLangDoc().GetFormat(u"Lang.U_NotValidLang", Str(u".pl"), Str(u"Gone")))});
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rules.mFileTypes.GetAt(i)->mCounts, LineCounts()) << i;
     // The type after the failing one is not looked at: it keeps the last run's counts.
     EXPECT_EQ(rules.mFileTypes.GetAt(3)->mCounts, lastRun);

@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "core/List.h"
 #include "shell/Log.h"
+#include "tests/TestText.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@ using kq::Str;
 
 namespace {
 
-std::u16string ToU16(const Str& s) {
-    Str w(kq::kCodePageUtf16, s);
-    return w.GetLength() > 0 ? std::u16string(w.GetWide(), w.GetLength()) : std::u16string();
-}
-
 // Files served from memory; a file can also be made to fail the way a file
 // too large to hold fails, or to be unreadable.
 class MemoryCounter : public kq::FileCounter {
@@ -37,7 +33,7 @@ public:
 
 protected:
     int ReadText(Str& out, const Str& path, bool& tooLarge) override {
-        std::u16string key = ToU16(path);
+        std::u16string key = kqtest::U16(path);
         auto f = failures.find(key);
         if (f != failures.end()) {
             if (f->second == kBadAlloc) throw std::bad_alloc();
@@ -62,9 +58,9 @@ struct Row {
 struct RecordingSink : kq::CountSink {
     std::vector<std::u16string> statuses;
     std::vector<Row> rows;
-    void SetStatus(const Str& text) override { statuses.push_back(ToU16(text)); }
+    void SetStatus(const Str& text) override { statuses.push_back(kqtest::U16(text)); }
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override {
-        rows.push_back(Row{ToU16(path), counts, &type});
+        rows.push_back(Row{kqtest::U16(path), counts, &type});
     }
 };
 
@@ -126,7 +122,7 @@ TEST(CountFile, FirstCheckedTypeWhoseExtensionEndsThePathClaimsIt) {
         {u"C:\\run.bat", &laterBat},    {u"C:\\src.cpp\\readme", nullptr},
     };
     for (const Claim& c : claims)
-        EXPECT_EQ(f.counter.FindFileType(Str(c.path)), c.type) << ToU16(Str(c.path)).size();
+        EXPECT_EQ(f.counter.FindFileType(Str(c.path)), c.type) << kqtest::U16(Str(c.path)).size();
 }
 
 TEST(CountFile, UnclaimedFileRaisesOnlyAllFiles) {

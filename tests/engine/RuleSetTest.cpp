@@ -11,11 +11,8 @@
 
 using namespace kq;
 using kqtest::U8;
-using kqtest::Wide;
 
 namespace {
-
-Str FromUtf8(const std::string& text) { return Str(kCodePageUtf16, text.c_str(), kCodePageUtf8); }
 
 // One stored record: every field followed by ",\t", the record by ";\t".
 std::string Record(const std::vector<std::string>& fields) {
@@ -64,9 +61,9 @@ public:
 
 FileTypeDef* FullFileType() {
     FileTypeDef* t = new FileTypeDef();
-    t->mExt = Wide(u".x");
-    t->mLangName = Wide(u"Lx");
-    t->mInfo = Wide(u"info");
+    t->mExt = Str::FromWide(u".x");
+    t->mLangName = Str::FromWide(u"Lx");
+    t->mInfo = Str::FromWide(u"info");
     for (int s = 0; s < FileTypeDef::kInnerSlots; ++s) {
         t->SetSlot(s, Str::Formatted(u"<s%d", s), Str::Formatted(u"e%d>", s), Str::Formatted(u"n%d", s), s % 2 == 0);
     }
@@ -78,11 +75,11 @@ FileTypeDef* FullFileType() {
 
 LanguageDef* FullLanguage() {
     LanguageDef* l = new LanguageDef();
-    l->mName = Wide(u"Lx");
-    l->mGroup = Wide(u"G");
-    l->mInfo = Wide(u"I");
+    l->mName = Str::FromWide(u"Lx");
+    l->mGroup = Str::FromWide(u"G");
+    l->mInfo = Str::FromWide(u"I");
     for (int s = 0; s < LanguageDef::kCommentSlots; ++s)
-        l->SetMarkers(s, Str::Formatted(u"s%d", s), s == 0 ? Wide(u"") : Str::Formatted(u"e%d", s));
+        l->SetMarkers(s, Str::Formatted(u"s%d", s), s == 0 ? Str::FromWide(u"") : Str::Formatted(u"e%d", s));
     l->mDoubleQuoteValid = true;
     l->mSingleQuoteValid = false;
     l->mVerbatimValid = true;
@@ -103,7 +100,7 @@ TEST_F(RuleSetFiles, RecordsKeepEveryFieldInItsPlace) {
     RuleSet rules;
     rules.mFileTypes.Add(FullFileType());
     rules.mLanguages.Add(FullLanguage());
-    rules.mTemplates.Add(new TemplateDef(Wide(u"T"), Wide(u"a\r\n"), Wide(u"[ALL_LINE]\r\n")));
+    rules.mTemplates.Add(new TemplateDef(Str::FromWide(u"T"), Str::FromWide(u"a\r\n"), Str::FromWide(u"[ALL_LINE]\r\n")));
     IniDoc store;
     rules.SaveRuleSet(store);
     EXPECT_EQ(U8(store.Get(u"Config.FileType")),
@@ -173,12 +170,12 @@ TEST(RuleSetLoad, OnlyRecordsOfTheRightSizeLoad) {
         for (int i = 0; i < 2; ++i) {
             rules.mFileTypes.Add(FullFileType());
             rules.mLanguages.Add(FullLanguage());
-            rules.mTemplates.Add(new TemplateDef(Wide(u"T"), Wide(u"a\r\n"), Wide(u"b\r\n")));
+            rules.mTemplates.Add(new TemplateDef(Str::FromWide(u"T"), Str::FromWide(u"a\r\n"), Str::FromWide(u"b\r\n")));
         }
         IniDoc store;
         store.SetShowNotFound(true); // as the language pack answers
         if (c.value != "<absent>")
-            store.Set(c.key, FromUtf8(c.value));
+            store.Set(c.key, Str::FromUtf8(c.value));
         rules.LoadRuleSet(store);
         EXPECT_EQ(rules.mFileTypes.GetCount(), c.fileTypes) << c.what;
         EXPECT_EQ(rules.mLanguages.GetCount(), c.languages) << c.what;
@@ -200,8 +197,8 @@ TEST(RuleSetLoad, OnlyOneIsATrueFlag) {
         lang[0] = "C";
         lang[11] = lang[12] = lang[13] = c.field;
         IniDoc store;
-        store.Set(u"Config.FileType", FromUtf8(Record(type)));
-        store.Set(u"Config.Language", FromUtf8(Record(lang)));
+        store.Set(u"Config.FileType", Str::FromUtf8(Record(type)));
+        store.Set(u"Config.Language", Str::FromUtf8(Record(lang)));
         RuleSet rules;
         rules.LoadRuleSet(store);
         ASSERT_EQ(rules.mFileTypes.GetCount(), 1);
@@ -216,8 +213,8 @@ TEST(RuleSetLoad, OnlyOneIsATrueFlag) {
 
 TEST_F(RuleSetFiles, TemplateLinesSurviveTheFile) {
     RuleSet rules;
-    rules.mTemplates.Add(new TemplateDef(Wide(u"Three"), Wide(u"Language\r\nCode Lines\r\nTotal:\r\n"),
-                                         Wide(u"[LANG_NAME]\r\n[CODE_LINE]\r\n[ALL_LINE]\r\n")));
+    rules.mTemplates.Add(new TemplateDef(Str::FromWide(u"Three"), Str::FromWide(u"Language\r\nCode Lines\r\nTotal:\r\n"),
+                                         Str::FromWide(u"[LANG_NAME]\r\n[CODE_LINE]\r\n[ALL_LINE]\r\n")));
     Str path = dir.File(u"t.ini");
     ASSERT_GT(rules.SaveFile(path), 0);
     std::string text = kqtest::ReadBytes(path);
@@ -236,13 +233,13 @@ TEST_F(RuleSetFiles, TemplateLinesSurviveTheFile) {
 TEST_F(RuleSetFiles, TabsTypedIntoFieldsCannotSplitARecord) {
     RuleSet rules;
     FileTypeDef* t = FullFileType();
-    t->mInfo = Wide(u"a,\tb;\tc");
-    t->SetSlot(0, Wide(u"<%\t"), Wide(u"%>"), Wide(u"asp;\t"), true);
+    t->mInfo = Str::FromWide(u"a,\tb;\tc");
+    t->SetSlot(0, Str::FromWide(u"<%\t"), Str::FromWide(u"%>"), Str::FromWide(u"asp;\t"), true);
     rules.mFileTypes.Add(t);
     LanguageDef* l = FullLanguage();
-    l->mGroup = Wide(u"web,\tscript");
+    l->mGroup = Str::FromWide(u"web,\tscript");
     rules.mLanguages.Add(l);
-    rules.mTemplates.Add(new TemplateDef(Wide(u"n,\tm"), Wide(u"x\ty\r\nz:\t\r\n"), Wide(u"[INFO]\r\n")));
+    rules.mTemplates.Add(new TemplateDef(Str::FromWide(u"n,\tm"), Str::FromWide(u"x\ty\r\nz:\t\r\n"), Str::FromWide(u"[INFO]\r\n")));
     Str path = dir.File(u"tabs.ini");
     ASSERT_GT(rules.SaveFile(path), 0);
 
@@ -280,7 +277,7 @@ TEST_F(RuleSetFiles, AbsentLanguagesAndEmptyTemplatesKeepWhatIsLoaded) {
     ASSERT_GT(rules.SaveFile(saved), 0);
     EXPECT_NE(kqtest::ReadBytes(saved).find("\r\nTemplate=\r\n"), std::string::npos);
     RuleSet other;
-    other.mTemplates.Add(new TemplateDef(Wide(u"Keep"), Wide(u"a\r\n"), Wide(u"b\r\n")));
+    other.mTemplates.Add(new TemplateDef(Str::FromWide(u"Keep"), Str::FromWide(u"a\r\n"), Str::FromWide(u"b\r\n")));
     ASSERT_TRUE(other.LoadFile(saved));
     ASSERT_EQ(other.mTemplates.GetCount(), 1);
     EXPECT_EQ(U8(other.mTemplates.GetAt(0)->mName), "Keep");
@@ -292,7 +289,7 @@ TEST_F(RuleSetFiles, AbsentLanguagesAndEmptyTemplatesKeepWhatIsLoaded) {
 TEST(RuleSetSelections, LoadAndSaveThroughTheView) {
     IniDoc store;
     std::string tmpl = Record(Fields(3)) + Record(Fields(3)) + Record(Fields(3));
-    store.Set(u"Config.Template", FromUtf8(tmpl));
+    store.Set(u"Config.Template", Str::FromUtf8(tmpl));
     store.Set(u"Config.TGroup.Index", u"2");
     store.Set(u"Config.TName.Index", u"7"); // beyond the list
     store.Set(u"Config.TExt.Check", u"0");
@@ -313,7 +310,7 @@ TEST(RuleSetSelections, LoadAndSaveThroughTheView) {
     rules.mFileTypes.Add(FullFileType()); // replaced by the two loaded below
     std::vector<std::string> type = Fields(27, "");
     type[0] = ".c";
-    store.Set(u"Config.FileType", FromUtf8(Record(type) + Record(type)));
+    store.Set(u"Config.FileType", Str::FromUtf8(Record(type) + Record(type)));
     rules.LoadRuleSet(store);
     ASSERT_EQ(view.rows.size(), 2u);
     EXPECT_EQ(view.names.size(), 3u);
@@ -342,7 +339,7 @@ TEST(RuleSetTemplateVars, BuiltOnceFromThePack) {
     IniDoc pack;
     pack.SetShowNotFound(true);
     pack.Set(u"Config.TempTemp",
-             FromUtf8(Record({"Group", "[GROUP_NAME]"}) + Record({"bad"}) + Record({"Code Lines", "[CODE_LINE]"})));
+             Str::FromUtf8(Record({"Group", "[GROUP_NAME]"}) + Record({"bad"}) + Record({"Code Lines", "[CODE_LINE]"})));
     RuleSet rules;
     List<TemplateDef*>& vars = rules.GetTemplateVars(pack);
     ASSERT_EQ(vars.GetCount(), 2);
@@ -363,8 +360,8 @@ TEST_F(RuleSetFiles, StartUpFallsBackToThePackOnlyWhenTheFileGaveNothing) {
     pack.SetShowNotFound(true);
     std::vector<std::string> type = Fields(27, "");
     type[0] = ".pack";
-    pack.Set(u"Config.FileType", FromUtf8(Record(type)));
-    pack.Set(u"Config.Template", FromUtf8(Record({"PackT", "a:\t", "b:\t"})));
+    pack.Set(u"Config.FileType", Str::FromUtf8(Record(type)));
+    pack.Set(u"Config.Template", Str::FromUtf8(Record({"PackT", "a:\t", "b:\t"})));
 
     RuleSet fresh;
     fresh.SetChanged(true);
@@ -386,11 +383,11 @@ TEST_F(RuleSetFiles, StartUpFallsBackToThePackOnlyWhenTheFileGaveNothing) {
 TEST(RuleSetDefaults, EveryBuiltInPackCarriesTheWholeRuleSet) {
     const wchar* packs[] = {u"EN-US", u"JA-JP", u"ZH-CN", u"ZH-TW"};
     for (const wchar* name : packs) {
-        SCOPED_TRACE(U8(Wide(name)));
+        SCOPED_TRACE(U8(Str::FromWide(name)));
         IniDoc pack;
         pack.SetIgnoreCase(true);
         pack.SetShowNotFound(true);
-        ASSERT_GT(pack.LoadResource(Wide(name), Wide(u"LANGFILE"), kCodePageUtf8, true), 0);
+        ASSERT_GT(pack.LoadResource(Str::FromWide(name), Str::FromWide(u"LANGFILE"), kCodePageUtf8, true), 0);
         RuleSet rules;
         rules.LoadRuleSet(pack);
         EXPECT_EQ(rules.mFileTypes.GetCount(), 41);
@@ -458,11 +455,11 @@ std::string Describe(const RuleSet& rules) {
 TEST_F(RuleSetFiles, EveryBuiltInRuleSetSurvivesSavingAndLoading) {
     const wchar* packs[] = {u"EN-US", u"JA-JP", u"ZH-CN", u"ZH-TW"};
     for (const wchar* name : packs) {
-        SCOPED_TRACE(U8(Wide(name)));
+        SCOPED_TRACE(U8(Str::FromWide(name)));
         IniDoc pack;
         pack.SetIgnoreCase(true);
         pack.SetShowNotFound(true);
-        ASSERT_GT(pack.LoadResource(Wide(name), Wide(u"LANGFILE"), kCodePageUtf8, true), 0);
+        ASSERT_GT(pack.LoadResource(Str::FromWide(name), Str::FromWide(u"LANGFILE"), kCodePageUtf8, true), 0);
         RuleSet first;
         first.LoadRuleSet(pack);
         ASSERT_GT(first.mFileTypes.GetCount(), 0);

@@ -1,4 +1,5 @@
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/Resource.h"
 #include "platform/Time.h"
@@ -167,7 +168,7 @@ std::u16string DeepFolder(const TempFolder& tmp, bool create) {
     for (int i = 0; i < 8; ++i) {
         path += part + char16_t(u'a' + i);
         if (create && !MakeDirectory(path.c_str())) return std::u16string();
-        path += kPathSeparator;
+        path += Path::kSeparator;
     }
     return path;
 }

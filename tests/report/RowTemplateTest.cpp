@@ -5,6 +5,7 @@
 #include "engine/LineCounts.h"
 #include "platform/Time.h"
 #include "report/TemplateDef.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,9 @@
 #include <string>
 
 using namespace kq;
+using kqtest::U8;
 
 namespace {
-
-std::string U8(const Str& s) {
-    Str c(s);
-    c.ConvertTo(kCodePageUtf8);
-    return c.GetLength() > 0 ? std::string(c.GetNarrow(), c.GetLength()) : std::string();
-}
 
 LineCounts Counts(int files, int all, int code, int blank, int comment) {
     LineCounts c;

@@ -12,7 +12,6 @@
 
 using namespace kq;
 using kqtest::U8;
-using kqtest::Wide;
 
 namespace {
 
@@ -34,7 +33,7 @@ public:
     std::vector<std::string> tried;
 
 protected:
-    Str GetUserLocaleName() override { return Wide(mLocale); }
+    Str GetUserLocaleName() override { return Str::FromWide(mLocale); }
     int GetUserAnsiCodePage() override { return mCodePage; }
 
 private:
@@ -45,7 +44,7 @@ private:
 // The display name of a built-in pack, read straight from the resource.
 std::string PackName(const wchar* resource) {
     IniDoc doc;
-    doc.LoadResource(Wide(resource), Wide(u"LANGFILE"), kCodePageUtf8, true);
+    doc.LoadResource(Str::FromWide(resource), Str::FromWide(u"LANGFILE"), kCodePageUtf8, true);
     return U8(doc.Get(u"Lang.LangName"));
 }
 
@@ -147,7 +146,7 @@ TEST_F(ConfigLang, PackOverDefaultKeepsTheDefaultsTexts) {
     WritePack(InLangFolder(u"fr-FR.ini"), "Français");
     WriteSettings("[Main]\r\nLang=fr-FR\r\n");
     IniDoc def;
-    def.LoadResource(Wide(u"EN-US"), Wide(u"LANGFILE"), kCodePageUtf8, true);
+    def.LoadResource(Str::FromWide(u"EN-US"), Str::FromWide(u"LANGFILE"), kCodePageUtf8, true);
     ASSERT_GT(def.GetMap().GetCount(), 0);
     bool defaultHasMore = false;
     for (int i = 0; i < def.GetMap().GetCount(); ++i)

@@ -10,15 +10,12 @@
 using namespace kq;
 using kqtest::Dump;
 using kqtest::U8;
-using kqtest::Wide;
 
 namespace {
 
-Str FromUtf8(const char* text) { return Str(kCodePageUtf16, text, kCodePageUtf8); }
-
 std::string Parsed(const char* text, bool keepLines = false) {
     IniMap map(true, false, true, 0, 1.3);
-    ParseIni(map, FromUtf8(text), true, keepLines);
+    ParseIni(map, Str::FromUtf8(text), true, keepLines);
     return Dump(map);
 }
 
@@ -59,7 +56,7 @@ TEST(IniDocRead, DialectTable) {
 
 TEST(IniDocRead, CountsEntryLinesAndKeepsOtherLinesOnRequest) {
     IniMap map(false, false, true, 0, 1.3);
-    EXPECT_EQ(ParseIni(map, FromUtf8("# head\n[S]\nk=1\nk=2\n\nodd\n"), true, true), 2);
+    EXPECT_EQ(ParseIni(map, Str::FromUtf8("# head\n[S]\nk=1\nk=2\n\nodd\n"), true, true), 2);
     EXPECT_EQ(Dump(map), "[#]0=# head\nS.k=2\n[#]4=\n[#]5=odd\n");
 }
 
@@ -72,7 +69,7 @@ TEST(IniDocRead, IgnoreCaseKeepsFirstFormWithLastValue) {
 
     IniMap map(false, false, true, 0, 1.3);
     map.mIgnoreCase = true;
-    ParseIni(map, FromUtf8("[Main]\nLang=a\n[main]\nlang=b\n"), true);
+    ParseIni(map, Str::FromUtf8("[Main]\nLang=a\n[main]\nlang=b\n"), true);
     EXPECT_EQ(Dump(map), "Main.Lang=b\n");
 
     IniDoc caseDoc;
@@ -102,7 +99,7 @@ TEST(IniDocRead, TypedLookups) {
     EXPECT_FALSE(bad.IsNull());
 
     EXPECT_TRUE(doc.Get(u"S.none").IsNull());
-    EXPECT_EQ(U8(doc.Get(u"S.none", Wide(u"dflt"))), "dflt");
+    EXPECT_EQ(U8(doc.Get(u"S.none", Str::FromWide(u"dflt"))), "dflt");
     doc.SetShowNotFound(true);
     EXPECT_EQ(U8(doc.Get(u"Lang.U_NoDir")), "Lang.U_NoDir[NOFOUND]");
     EXPECT_EQ(U8(doc.GetFormat(u"Lang.U_NoDir", u"x")), "Lang.U_NoDir[NOFOUND]");
@@ -133,7 +130,7 @@ TEST(IniDocRead, ReadIniValue) {
         {"header must start a line", "x[Lang]\nLangName=E\n", "Lang", "LangName", "<null>"},
     };
     for (const Case& c : cases) {
-        Str v = ReadIniValue(FromUtf8(c.section), FromUtf8(c.key), FromUtf8(c.text), true);
+        Str v = ReadIniValue(Str::FromUtf8(c.section), Str::FromUtf8(c.key), Str::FromUtf8(c.text), true);
         EXPECT_EQ(U8(v), c.value) << c.what;
     }
 }
@@ -188,12 +185,12 @@ TEST_F(IniDocFiles, BackslashesBeforeAnNSurviveTheFile) {
     Str path = dir.File(u"paths.ini");
     for (const Case& c : cases) {
         IniDoc doc;
-        doc.Set(u"Main.mainPage.lstDirsData", Wide(c.value));
+        doc.Set(u"Main.mainPage.lstDirsData", Str::FromWide(c.value));
         ASSERT_GT(doc.Save(path, kCodePageAnsi), 0);
         EXPECT_EQ(kqtest::ReadBytes(path), std::string("[Main]\r\nmainPage.lstDirsData=") + c.written + "\r\n");
         IniDoc back;
         ASSERT_EQ(back.LoadFile(path, kCodePageAnsi, true), 1);
-        EXPECT_EQ(U8(back.Get(u"Main.mainPage.lstDirsData")), U8(Wide(c.value)));
+        EXPECT_EQ(U8(back.Get(u"Main.mainPage.lstDirsData")), U8(Str::FromWide(c.value)));
     }
 }
 
@@ -222,11 +219,11 @@ TEST_F(IniDocFiles, KeysThatCannotReadBackAreNotWritten) {
 
 TEST_F(IniDocFiles, UnsortedTableNeverWritesASectionTwice) {
     IniMap map(false, false, true, 0, 1.3);
-    map.Add(Wide(u"A.x"), Wide(u"1"));
-    map.Add(Wide(u"B.y"), Wide(u"2"));
-    map.Add(Wide(u"A.z"), Wide(u"3"));
-    map.Add(Wide(u"A.gone"), Str());
-    map.Add(Wide(u"[#]9"), Wide(u"; kept line"));
+    map.Add(Str::FromWide(u"A.x"), Str::FromWide(u"1"));
+    map.Add(Str::FromWide(u"B.y"), Str::FromWide(u"2"));
+    map.Add(Str::FromWide(u"A.z"), Str::FromWide(u"3"));
+    map.Add(Str::FromWide(u"A.gone"), Str());
+    map.Add(Str::FromWide(u"[#]9"), Str::FromWide(u"; kept line"));
     Str path = dir.File(u"u.ini");
     EXPECT_EQ(WriteIni(map, path, kCodePageUtf16), 3);
     std::string expect = "\xFF\xFE";
@@ -358,9 +355,9 @@ TEST_F(IniDocFiles, LoadingMergesAndReportsUnreadableFiles) {
     EXPECT_EQ(Dump(doc.GetMap()), "S.keep=2\ns.other=3\n");
     EXPECT_FALSE(doc.IsModified());
 
-    EXPECT_EQ(doc.LoadResource(Wide(u"NO-SUCH"), Wide(u"LANGFILE"), kCodePageUtf8, true), -1);
+    EXPECT_EQ(doc.LoadResource(Str::FromWide(u"NO-SUCH"), Str::FromWide(u"LANGFILE"), kCodePageUtf8, true), -1);
     IniDoc pack;
-    EXPECT_GT(pack.LoadResource(Wide(u"en-us"), Wide(u"LANGFILE"), kCodePageUtf8, true), 0);
+    EXPECT_GT(pack.LoadResource(Str::FromWide(u"en-us"), Str::FromWide(u"LANGFILE"), kCodePageUtf8, true), 0);
     EXPECT_TRUE(pack.ContainsKey(u"Lang.LangName"));
 }
 
@@ -369,7 +366,7 @@ TEST_F(IniDocFiles, ReadIniValueFromFileReadsOnlyTheHead) {
     std::string head = "\xEF\xBB\xBF[Lang]\r\nLangName=Deutsch\r\n";
     std::string late = "\xEF\xBB\xBF[Lang]\r\n" + std::string(200, '#') + "\r\nLangName=Deutsch\r\n";
     ASSERT_TRUE(kqtest::WriteBytes(path, head));
-    EXPECT_EQ(U8(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128)),
+    EXPECT_EQ(U8(ReadIniValueFromFile(Str::FromWide(u"Lang"), Str::FromWide(u"LangName"), path, kCodePageUtf8, true, 128)),
               "Deutsch");
     // The cut at 128 bytes may fall inside a character of a later line.
     std::string cut = head + "U_A=";
@@ -377,11 +374,11 @@ TEST_F(IniDocFiles, ReadIniValueFromFileReadsOnlyTheHead) {
         cut += "x";
     cut += "日本語\r\n";
     ASSERT_TRUE(kqtest::WriteBytes(path, cut));
-    EXPECT_EQ(U8(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128)),
+    EXPECT_EQ(U8(ReadIniValueFromFile(Str::FromWide(u"Lang"), Str::FromWide(u"LangName"), path, kCodePageUtf8, true, 128)),
               "Deutsch");
     ASSERT_TRUE(kqtest::WriteBytes(path, late));
-    EXPECT_TRUE(ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), path, kCodePageUtf8, true, 128).IsNull());
+    EXPECT_TRUE(ReadIniValueFromFile(Str::FromWide(u"Lang"), Str::FromWide(u"LangName"), path, kCodePageUtf8, true, 128).IsNull());
     EXPECT_TRUE(
-        ReadIniValueFromFile(Wide(u"Lang"), Wide(u"LangName"), dir.File(u"none.ini"), kCodePageUtf8, true, 128)
+        ReadIniValueFromFile(Str::FromWide(u"Lang"), Str::FromWide(u"LangName"), dir.File(u"none.ini"), kCodePageUtf8, true, 128)
             .IsNull());
 }

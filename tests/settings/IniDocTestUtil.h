@@ -7,25 +7,11 @@
 #include "core/Str.h"
 #include "platform/File.h"
 #include "settings/IniDoc.h"
+#include "tests/TestText.h"
 
 #include <string>
 
 namespace kqtest {
-
-inline kq::Str Wide(const kq::wchar* text) {
-    kq::Str s(kq::kCodePageUtf16, 0);
-    s.Assign(text);
-    return s;
-}
-
-// UTF-8 of a text, "<null>" for a null one.
-inline std::string U8(const kq::Str& text) {
-    if (text.IsNull())
-        return "<null>";
-    kq::Str s(kq::kCodePageUtf16, text);
-    s.ConvertTo(kq::kCodePageUtf8);
-    return std::string(s.GetNarrow(), s.GetLength());
-}
 
 // Every entry as "key=value" lines in table order; null values show as "key~".
 inline std::string Dump(const kq::IniMap& map) {
@@ -47,7 +33,7 @@ public:
     }
     bool Ok() const { return !mPath.empty(); }
     // The folder, ending with a separator.
-    kq::Str Path() const { return Wide(mPath.c_str()); }
+    kq::Str Path() const { return kq::Str::FromWide(mPath.c_str()); }
     kq::Str File(const kq::wchar* name) const {
         kq::Str s = Path();
         s.Append(name);

@@ -6,6 +6,7 @@
 #include "core/Str.h"
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
+#include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace kq;
+using kqtest::U8;
 
 namespace {
 
@@ -22,15 +24,6 @@ const int kPackCount = 4;
 // pack's texts in that page. EN-US is the fallback on every system, so it
 // must stay plain ASCII.
 const int kPackCodePages[] = {0, 932, 936, 950};
-
-std::string U8(const Str& text) {
-    if (text.IsNull())
-        return "(null)";
-    Str u(kCodePageUtf8, text);
-    return std::string(u.GetNarrow(), static_cast<size_t>(u.GetLength()));
-}
-
-Str W(const wchar* text) { return Str(kCodePageUtf16, text); }
 
 std::vector<Str> Pieces(const Str& text, const wchar* separator) {
     Str* pieces = nullptr;
@@ -296,7 +289,7 @@ const Control kControls[] = {
 std::vector<Str> ControlPaths(const Control& c) {
     std::vector<Str> paths;
     if (c.count == 0)
-        paths.push_back(W(c.path));
+        paths.push_back(Str::FromWide(c.path));
     for (int i = 1; i <= c.count; i++)
         paths.push_back(Str::Formatted(c.path, i));
     return paths;
@@ -318,13 +311,13 @@ protected:
         sPacks = new Pack[kPackCount];
         for (int i = 0; i < kPackCount; i++) {
             Pack& p = sPacks[i];
-            p.name = W(kPackNames[i]);
+            p.name = Str::FromWide(kPackNames[i]);
             p.raw = Str(kCodePageUtf8, 0);
-            Util::readRes(p.raw, p.name, W(u"LANGFILE"), kCodePageUtf8);
+            Util::readRes(p.raw, p.name, Str::FromWide(u"LANGFILE"), kCodePageUtf8);
             // as the configuration store holds its language document
             p.doc.SetIgnoreCase(true);
             p.doc.SetShowNotFound(true);
-            p.entries = p.doc.LoadResource(p.name, W(u"LANGFILE"), kCodePageUtf8, true);
+            p.entries = p.doc.LoadResource(p.name, Str::FromWide(u"LANGFILE"), kCodePageUtf8, true);
         }
     }
     static void TearDownTestSuite() {
@@ -332,7 +325,7 @@ protected:
         sPacks = nullptr;
     }
 
-    static Str Lang(const Str& key) { return W(u"Lang.") + key; }
+    static Str Lang(const Str& key) { return Str::FromWide(u"Lang.") + key; }
 };
 Pack* LangPack::sPacks = nullptr;
 
@@ -346,7 +339,7 @@ TEST_F(LangPack, EveryPackLoadsFromTheProgramsResources) {
         Str lower(kCodePageUtf16, p.name);
         lower.ToLower();
         IniDoc byLowerName;
-        EXPECT_EQ(byLowerName.LoadResource(lower, W(u"LANGFILE"), kCodePageUtf8, true), p.entries);
+        EXPECT_EQ(byLowerName.LoadResource(lower, Str::FromWide(u"LANGFILE"), kCodePageUtf8, true), p.entries);
     }
 }
 
@@ -356,19 +349,19 @@ TEST_F(LangPack, LangNameOpensTheLangSection) {
         SCOPED_TRACE(U8(p.name));
         // The options page finds a pack's name in its first 128 bytes only.
         Str head(p.raw, 0, p.raw.GetLength() < 128 ? p.raw.GetLength() : 128);
-        Str name = ReadIniValue(W(u"Lang"), W(u"LangName"), head, true);
+        Str name = ReadIniValue(Str::FromWide(u"Lang"), Str::FromWide(u"LangName"), head, true);
         EXPECT_FALSE(name.IsNull());
         EXPECT_FALSE(name.IsEmpty());
-        EXPECT_EQ(U8(name), U8(p.doc.Get(W(u"Lang.LangName"))));
+        EXPECT_EQ(U8(name), U8(p.doc.Get(Str::FromWide(u"Lang.LangName"))));
         // and it is the section's first entry
         std::vector<Str> lines = Pieces(Str(kCodePageUtf16, p.raw), u"\n");
         ASSERT_GE(lines.size(), 2u);
-        EXPECT_TRUE(lines[0].StartsWith(W(u"[Lang]")));
+        EXPECT_TRUE(lines[0].StartsWith(Str::FromWide(u"[Lang]")));
         size_t first = 1;
-        while (first < lines.size() && (lines[first].StartsWith(W(u";")) || lines[first].StartsWith(W(u"#"))))
+        while (first < lines.size() && (lines[first].StartsWith(Str::FromWide(u";")) || lines[first].StartsWith(Str::FromWide(u"#"))))
             first++;
         ASSERT_LT(first, lines.size());
-        EXPECT_TRUE(lines[first].StartsWith(W(u"LangName="))) << U8(lines[first]);
+        EXPECT_TRUE(lines[first].StartsWith(Str::FromWide(u"LangName="))) << U8(lines[first]);
     }
 }
 
@@ -376,7 +369,7 @@ TEST_F(LangPack, MessagesTakeTheArgumentsTheirCallersPass) {
     for (int i = 0; i < kPackCount; i++) {
         const Pack& p = sPacks[i];
         for (const Message& m : kMessages) {
-            Str key = Lang(W(m.key));
+            Str key = Lang(Str::FromWide(m.key));
             SCOPED_TRACE(U8(p.name) + " " + U8(key));
             ASSERT_TRUE(p.doc.ContainsKey(key));
             EXPECT_FALSE(p.doc.Get(key).IsEmpty());
@@ -391,7 +384,7 @@ TEST_F(LangPack, EveryMessageHasTheSameConversionsInEveryPack) {
     IniMap& en = sPacks[0].doc.GetMap();
     for (int k = 0; k < en.GetCount(); k++) {
         const Str& key = en.GetKey(k);
-        if (!key.StartsWith(W(u"Lang.U_"), true) && !key.StartsWith(W(u"Lang.S_"), true))
+        if (!key.StartsWith(Str::FromWide(u"Lang.U_"), true) && !key.StartsWith(Str::FromWide(u"Lang.S_"), true))
             continue;
         for (int i = 1; i < kPackCount; i++) {
             SCOPED_TRACE(U8(sPacks[i].name) + " " + U8(key));
@@ -415,8 +408,8 @@ TEST_F(LangPack, EveryControlHasItsTexts) {
                     EXPECT_FALSE(p.doc.ContainsKey(key));
                 }
                 if (c.keys & kTips) {
-                    EXPECT_TRUE(p.doc.ContainsKey(key + W(u"Tips")));
-                    EXPECT_FALSE(p.doc.Get(key + W(u"Tips")).IsEmpty());
+                    EXPECT_TRUE(p.doc.ContainsKey(key + Str::FromWide(u"Tips")));
+                    EXPECT_FALSE(p.doc.Get(key + Str::FromWide(u"Tips")).IsEmpty());
                 }
             }
         }
@@ -444,10 +437,10 @@ TEST_F(LangPack, DefaultFileTypesAndLanguagesAreTheSameInEveryPack) {
                                    u"Config.TTotal.Index", u"Config.TGroup.Check", u"Config.TName.Check",
                                    u"Config.TExt.Check",  u"Config.TTotal.Check"};
     for (const wchar* key : shared) {
-        Str en = sPacks[0].doc.Get(W(key));
-        EXPECT_TRUE(sPacks[0].doc.ContainsKey(W(key))) << U8(W(key));
+        Str en = sPacks[0].doc.Get(Str::FromWide(key));
+        EXPECT_TRUE(sPacks[0].doc.ContainsKey(Str::FromWide(key))) << U8(Str::FromWide(key));
         for (int i = 1; i < kPackCount; i++)
-            EXPECT_TRUE(sPacks[i].doc.Get(W(key)).Equals(en)) << U8(sPacks[i].name) << " " << U8(W(key));
+            EXPECT_TRUE(sPacks[i].doc.Get(Str::FromWide(key)).Equals(en)) << U8(sPacks[i].name) << " " << U8(Str::FromWide(key));
     }
 }
 
@@ -459,7 +452,7 @@ TEST_F(LangPack, DefaultRuleSetIsComplete) {
         const IniDoc& doc = sPacks[i].doc;
         SCOPED_TRACE(U8(sPacks[i].name));
 
-        std::vector<std::vector<Str>> languages = Records(doc.Get(W(u"Config.Language")));
+        std::vector<std::vector<Str>> languages = Records(doc.Get(Str::FromWide(u"Config.Language")));
         EXPECT_FALSE(languages.empty());
         for (const std::vector<Str>& r : languages)
             EXPECT_EQ(r.size(), 17u) << U8(r.empty() ? Str() : r[0]);
@@ -470,7 +463,7 @@ TEST_F(LangPack, DefaultRuleSetIsComplete) {
             return false;
         };
 
-        std::vector<std::vector<Str>> types = Records(doc.Get(W(u"Config.FileType")));
+        std::vector<std::vector<Str>> types = Records(doc.Get(Str::FromWide(u"Config.FileType")));
         EXPECT_FALSE(types.empty());
         for (const std::vector<Str>& r : types) {
             ASSERT_EQ(r.size(), 27u) << U8(r.empty() ? Str() : r[0]);
@@ -485,7 +478,7 @@ TEST_F(LangPack, DefaultRuleSetIsComplete) {
             EXPECT_EQ(U8(r[23]), "1") << U8(r[0]) << " is not checked";
         }
 
-        std::vector<std::vector<Str>> templates = Records(doc.Get(W(u"Config.Template")));
+        std::vector<std::vector<Str>> templates = Records(doc.Get(Str::FromWide(u"Config.Template")));
         for (const std::vector<Str>& r : templates) {
             ASSERT_EQ(r.size(), 3u) << U8(r.empty() ? Str() : r[0]);
             // title line n heads the column of body line n
@@ -495,18 +488,18 @@ TEST_F(LangPack, DefaultRuleSetIsComplete) {
         const wchar* const indexes[] = {u"Config.Temp.Index", u"Config.TGroup.Index", u"Config.TName.Index",
                                         u"Config.TExt.Index", u"Config.TTotal.Index"};
         for (const wchar* key : indexes) {
-            int index = doc.GetInt(W(key), -1);
-            EXPECT_GE(index, 0) << U8(W(key));
-            EXPECT_LT(index, static_cast<int>(templates.size())) << U8(W(key));
+            int index = doc.GetInt(Str::FromWide(key), -1);
+            EXPECT_GE(index, 0) << U8(Str::FromWide(key));
+            EXPECT_LT(index, static_cast<int>(templates.size())) << U8(Str::FromWide(key));
         }
 
-        std::vector<std::vector<Str>> vars = Records(doc.Get(W(u"Config.TempTemp")));
+        std::vector<std::vector<Str>> vars = Records(doc.Get(Str::FromWide(u"Config.TempTemp")));
         EXPECT_FALSE(vars.empty());
         for (const std::vector<Str>& r : vars) {
             ASSERT_EQ(r.size(), 2u) << U8(r.empty() ? Str() : r[0]);
             // the template dialog lists "caption, placeholder" and splits at the first ", "
-            EXPECT_LT(r[0].IndexOf(W(u", ")), 0) << U8(r[0]);
-            EXPECT_TRUE(r[1].StartsWith(W(u"[")) && r[1].EndsWith(W(u"]"))) << U8(r[1]);
+            EXPECT_LT(r[0].IndexOf(Str::FromWide(u", ")), 0) << U8(r[0]);
+            EXPECT_TRUE(r[1].StartsWith(Str::FromWide(u"[")) && r[1].EndsWith(Str::FromWide(u"]"))) << U8(r[1]);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "settings/Util.h"
+#include "tests/TestText.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,14 @@
 using namespace kq;
 using kq::platform::FileError;
 using kq::test::TempFolder;
+using kqtest::U8;
 using kq::test::Utf16Bytes;
 
 namespace {
 
-std::string Narrow(const Str& s) {
-    Str w(kCodePageUtf16, s);
-    const wchar* p = w.GetWide();
-    return std::string(p, p + w.GetLength());
-}
-
 std::vector<std::string> Items(const List<Str>& list) {
     std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i) items.push_back(Narrow(list.GetAt(i)));
+    for (int i = 0; i < list.GetCount(); ++i) items.push_back(U8(list.GetAt(i)));
     std::sort(items.begin(), items.end());
     return items;
 }
@@ -108,7 +104,7 @@ TEST_F(UtilFiles, OutputMayBeThePathItself) {
     ASSERT_TRUE(tmp.Write(u"self.txt", "content"));
     Str text = At(u"self.txt");
     EXPECT_EQ(Util::ReadTextFile(text, text, kCodePageUtf8, 0), 7);
-    EXPECT_EQ(Narrow(text), "content");
+    EXPECT_EQ(U8(text), "content");
 }
 
 TEST_F(UtilFiles, MaximumBytesCountAfterTheMark) {
@@ -119,7 +115,7 @@ TEST_F(UtilFiles, MaximumBytesCountAfterTheMark) {
         Str out(kCodePageUtf16, 0);
         int expected = maximum == 128 ? 128 : int(body.size());
         EXPECT_EQ(Util::ReadTextFile(out, At(u"big.txt"), kCodePageAnsi, maximum), expected) << maximum;
-        EXPECT_EQ(Narrow(out), body.substr(0, size_t(expected))) << maximum;
+        EXPECT_EQ(U8(out), body.substr(0, size_t(expected))) << maximum;
     }
 }
 
@@ -304,8 +300,8 @@ TEST_F(UtilFiles, ExistenceOfFilesAndFolders) {
         {Str(), false, false},       {Str(u""), false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Util::FileExists(c.path), c.file) << Narrow(c.path);
-        EXPECT_EQ(Util::DirectoryExists(c.path), c.folder) << Narrow(c.path);
+        EXPECT_EQ(Util::FileExists(c.path), c.file) << U8(c.path);
+        EXPECT_EQ(Util::DirectoryExists(c.path), c.folder) << U8(c.path);
     }
 }
 
@@ -315,7 +311,7 @@ TEST_F(UtilFiles, ListingFilesAndFolders) {
     ASSERT_TRUE(tmp.MakeFolder(u"sub"));
     ASSERT_TRUE(tmp.MakeFolder(u"sub.d"));
     ASSERT_TRUE(tmp.Write(u"sub\\deep.c", "d"));
-    std::string folder = Narrow(At(u""));
+    std::string folder = U8(At(u""));
     Str all = At(u"") + u"*.*";
 
     List<Str> files;
@@ -383,10 +379,10 @@ TEST(UtilPaths, PartsOfAPath) {
     };
     for (const Case& c : cases) {
         Str p(c.path);
-        EXPECT_EQ(Narrow(Util::GetDirectoryPart(p)), c.directory) << Narrow(p);
-        EXPECT_EQ(Narrow(Util::GetParentPart(p)), c.parent) << Narrow(p);
-        EXPECT_EQ(Narrow(Util::GetFileNamePart(p)), c.name) << Narrow(p);
-        EXPECT_EQ(Narrow(Util::GetExtensionPart(p)), c.extension) << Narrow(p);
+        EXPECT_EQ(U8(Util::GetDirectoryPart(p)), c.directory) << U8(p);
+        EXPECT_EQ(U8(Util::GetParentPart(p)), c.parent) << U8(p);
+        EXPECT_EQ(U8(Util::GetFileNamePart(p)), c.name) << U8(p);
+        EXPECT_EQ(U8(Util::GetExtensionPart(p)), c.extension) << U8(p);
     }
     EXPECT_TRUE(Util::GetFileNamePart(Str()).IsNull());
 }
@@ -410,7 +406,7 @@ TEST(UtilPaths, ProgramPathAndAbsolutePaths) {
     Str folder = Util::GetModulePath(true);
     ASSERT_FALSE(program.IsNull());
     EXPECT_TRUE(program.StartsWith(folder));
-    EXPECT_TRUE(Narrow(program).find("kq_tests") != std::string::npos) << Narrow(program);
+    EXPECT_TRUE(U8(program).find("kq_tests") != std::string::npos) << U8(program);
     int last = folder.GetLength() - 1;
     EXPECT_TRUE(folder.GetAt(last) == '\\' || folder.GetAt(last) == '/');
     EXPECT_TRUE(Util::FileExists(program));
@@ -426,9 +422,9 @@ TEST(UtilPaths, ProgramPathAndAbsolutePaths) {
     for (const Case& c : cases) {
         Str p(c.path);
         Str expected = c.unchanged ? p : folder + p;
-        EXPECT_EQ(Narrow(Util::MakeAbsolutePath(p)), Narrow(expected)) << Narrow(p);
+        EXPECT_EQ(U8(Util::MakeAbsolutePath(p)), U8(expected)) << U8(p);
     }
-    EXPECT_EQ(Narrow(Util::MakeAbsolutePath(Str())), Narrow(folder));
+    EXPECT_EQ(U8(Util::MakeAbsolutePath(Str())), U8(folder));
 }
 
 // ---------------------------------------------------------------- resources
@@ -437,7 +433,7 @@ TEST(UtilResources, LanguagePacksReadLikeFiles) {
     Str text(kCodePageUtf16, 0);
     int n = Util::readRes(text, Str(u"en-US"), Str(u"LANGFILE"), kCodePageUtf8);
     ASSERT_GT(n, 0);
-    EXPECT_TRUE(text.StartsWith(u"[Lang]")) << Narrow(text.Substring(0, 20));
+    EXPECT_TRUE(text.StartsWith(u"[Lang]")) << U8(text.Substring(0, 20));
     EXPECT_TRUE(text.IsWide());
 
     Str missing(u"old");
@@ -447,7 +443,7 @@ TEST(UtilResources, LanguagePacksReadLikeFiles) {
     Map<Str, Str> names(true, false, true, 0, 1.3);
     EXPECT_EQ(Util::EnumResNames(names, Str(u"LANGFILE")), 4);
     for (const char16_t* name : {u"EN-US", u"JA-JP", u"ZH-CN", u"ZH-TW"}) {
-        ASSERT_TRUE(names.ContainsKey(Str(name))) << Narrow(Str(name));
+        ASSERT_TRUE(names.ContainsKey(Str(name))) << U8(Str(name));
         EXPECT_TRUE(names.Get(Str(name)).IsNull());
     }
     EXPECT_EQ(Util::EnumResNames(names, Str(u"NOTYPE")), 4);
@@ -484,10 +480,10 @@ TEST_F(UtilFiles, LongPathsAreReadOrRefusedNeverCut) {
     EXPECT_TRUE(Util::DirectoryExists(folder));
     Str out(kCodePageUtf16, 0);
     EXPECT_EQ(Util::ReadTextFile(out, file, kCodePageAnsi, 0), 6);
-    EXPECT_EQ(Narrow(out), "int x;");
+    EXPECT_EQ(U8(out), "int x;");
     List<Str> list;
     EXPECT_EQ(Util::ListFiles(list, folder + u"*.*", false), 1);
-    EXPECT_EQ(Items(list), (std::vector<std::string>{Narrow(file)}));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{U8(file)}));
     uint64_t size = 0;
     platform::LocalTime when;
     EXPECT_TRUE(Util::GetFileSizeAndTime(file, size, when));

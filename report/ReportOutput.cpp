@@ -1,4 +1,4 @@
-#include "engine/RunReport.h"
+#include "report/ReportOutput.h"
 
 #include "engine/FileTypeDef.h"
 #include "engine/LanguageDef.h"
@@ -8,53 +8,53 @@
 
 namespace kq {
 
-RunReport::RunReport() : mRow(new RowTemplate()) {}
+ReportOutput::ReportOutput() : mRow(new RowTemplate()) {}
 
-RunReport::~RunReport() {
+ReportOutput::~ReportOutput() {
     delete mRow;
 }
 
-bool RunReport::Open(const Str& htmlPath, const Str& csvPath) {
+bool ReportOutput::Open(const Str& htmlPath, const Str& csvPath) {
     return mWriter.OpenReports(htmlPath, csvPath);
 }
 
-ReportKind RunReport::FailedReport() const {
+ReportKind ReportOutput::FailedReport() const {
     return mWriter.FailedReport();
 }
 
-void RunReport::WriteHead(const TemplateDef& mainTemplate) {
+void ReportOutput::WriteHead(const TemplateDef& mainTemplate) {
     mWriter.WriteReportHead();
     mRow->PrepareRowTemplate(mainTemplate);
     mWriter.WriteRow(mainTemplate.mTitle);
 }
 
-void RunReport::BeginSection(const Str& caption, const TemplateDef& tmpl) {
+void ReportOutput::BeginSection(const Str& caption, const TemplateDef& tmpl) {
     mWriter.WriteSectionHead(caption);
     mRow->PrepareRowTemplate(tmpl);
     mWriter.WriteRow(tmpl.mTitle);
 }
 
-void RunReport::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
+void ReportOutput::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
     mWriter.WriteRow(mRow->ExpandFileRow(path, counts, type));
 }
 
-void RunReport::WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) {
+void ReportOutput::WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) {
     mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByGroup, counts, SummaryTexts::ForGroup(group, firstLanguageInfo)));
 }
 
-void RunReport::WriteLanguageRow(const LanguageDef& lang) {
+void ReportOutput::WriteLanguageRow(const LanguageDef& lang) {
     mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByLanguage, lang.mCounts, SummaryTexts::ForLanguage(lang)));
 }
 
-void RunReport::WriteExtensionRow(const FileTypeDef& type) {
+void ReportOutput::WriteExtensionRow(const FileTypeDef& type) {
     mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByExtension, type.mCounts, SummaryTexts::ForFileType(type)));
 }
 
-void RunReport::WriteTotalRow(const LineCounts& counts) {
+void ReportOutput::WriteTotalRow(const LineCounts& counts) {
     mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryTotal, counts, SummaryTexts()));
 }
 
-bool RunReport::Close() {
+bool ReportOutput::Close() {
     return mWriter.CloseReports();
 }
 

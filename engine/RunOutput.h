@@ -1,0 +1,54 @@
+#ifndef KQ_ENGINE_RUNOUTPUT_H
+#define KQ_ENGINE_RUNOUTPUT_H
+
+#include "core/Str.h"
+
+namespace kq {
+
+class FileTypeDef;
+class LanguageDef;
+class TemplateDef;
+struct LineCounts;
+
+// Which report a failure concerns.
+enum ReportKind {
+    kReportNone,
+    kReportHtml,
+    kReportCsv
+};
+
+// Where a counting run writes what it counted: in the program and in the
+// console counter the HTML and CSV reports (ReportOutput). The run hands over
+// templates and counts in report order; how they become rows and bytes is
+// the output's. Like the progress display, it is handed to the run and
+// outlives it.
+class RunOutput {
+public:
+    virtual ~RunOutput() {}
+
+    // Creates the reports whose paths are given (a null or empty path leaves
+    // that one out), replacing existing files. False when one cannot be
+    // created: FailedReport() then names it and nothing stays open.
+    virtual bool Open(const Str& htmlPath, const Str& csvPath) = 0;
+    virtual ReportKind FailedReport() const = 0;
+    // The report start, the main template as row template and its title row.
+    virtual void WriteHead(const TemplateDef& mainTemplate) = 0;
+    // A summation's caption, its template as row template and its title row.
+    virtual void BeginSection(const Str& caption, const TemplateDef& tmpl) = 0;
+
+    // One counted file: its own counts (mAll set) and the type that claimed it.
+    virtual void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) = 0;
+    virtual void WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) = 0;
+    virtual void WriteLanguageRow(const LanguageDef& lang) = 0;
+    virtual void WriteExtensionRow(const FileTypeDef& type) = 0;
+    // counts.mFiles is the run's number of treated files.
+    virtual void WriteTotalRow(const LineCounts& counts) = 0;
+
+    // The report end; flushes and closes everything. False when any write
+    // since Open failed: the reports are then incomplete.
+    virtual bool Close() = 0;
+};
+
+} // namespace kq
+
+#endif

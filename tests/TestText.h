@@ -1,0 +1,29 @@
+#ifndef KQ_TESTS_TESTTEXT_H
+#define KQ_TESTS_TESTTEXT_H
+
+// Texts of the program as the standard strings tests compare and print:
+// UTF-8 for assertion messages and expectations, UTF-16 units for exact
+// comparisons. Text enters the program through Str::FromWide and FromUtf8.
+
+#include "core/Str.h"
+
+#include <string>
+
+namespace kqtest {
+
+// UTF-8 of a text in any code page, "<null>" for a null one.
+inline std::string U8(const kq::Str& text) {
+    if (text.IsNull()) return "<null>";
+    kq::Str s(kq::kCodePageUtf8, text);
+    return std::string(s.GetLength() > 0 ? s.GetNarrow() : "", static_cast<size_t>(s.GetLength()));
+}
+
+// The UTF-16 units of a text in any code page (none for a null one).
+inline std::u16string U16(const kq::Str& text) {
+    kq::Str w = kq::Str::WideCopy(text);
+    return w.GetLength() > 0 ? std::u16string(w.GetWide(), static_cast<size_t>(w.GetLength())) : std::u16string();
+}
+
+} // namespace kqtest
+
+#endif
