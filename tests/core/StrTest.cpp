@@ -495,7 +495,7 @@ TEST(Str, FormatBeyondTheLimitGivesEmptyTextWithoutBuildingIt) {
     }
     // an infinity or NaN has no digits to fill a precision with: it fits
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(U(Str::Formatted(u"%.200000000e|%.200000000f", nan, inf)), u"nan|inf");
+    EXPECT_EQ(U16(Str::Formatted(u"%.200000000e|%.200000000f", nan, inf)), u"nan|inf");
     // the same for an exception's message, whose limit is far lower
     EXPECT_EQ(kq::Exception(huge.c_str(), 1).GetText().GetLength(), 0);
 }
