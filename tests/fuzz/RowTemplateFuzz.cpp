@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace kqfuzz {
 
@@ -58,14 +59,15 @@ bool FakeLookup(const kq::Str&, kq::FileStamp& out) {
 }
 
 Text Expected(const Text& body, const Text (&values)[16]) {
+    static const std::vector<Text> names(kNames, kNames + kNameCount);
     Text out;
     for (size_t i = 0; i < body.size();) {
         int k = 0;
-        while (k < kNameCount && body.compare(i, Text(kNames[k]).size(), kNames[k]) != 0)
+        while (k < kNameCount && body.compare(i, names[k].size(), names[k]) != 0)
             ++k;
         if (k < kNameCount) {
             out += values[k];
-            i += Text(kNames[k]).size();
+            i += names[k].size();
         } else {
             out.push_back(body[i++]);
         }
