@@ -240,8 +240,7 @@ Measure ReadAll(const std::vector<std::string>& files, int rounds) {
     for (int r = 0; r < rounds; ++r) {
         const double t0 = bench::Now();
         for (const std::string& f : files) {
-            kq::Str path(kq::kCodePageUtf16, 0);
-            path.Assign(f.c_str(), kq::kCodePageUtf8);
+            const kq::Str path = kq::Str::FromUtf8(f);
             kq::Str text(kq::kCodePageUtf16, 0);
             kq::Util::ReadTextFile(text, path);
         }

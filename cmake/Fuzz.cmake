@@ -3,7 +3,7 @@
 # tests/fuzz/seeds and tests/fuzz/regressions.
 set(KQ_FUZZ_TARGETS
   ini:FuzzIni ruleset:FuzzRuleSet classify:FuzzClassify cut:FuzzCut
-  decode:FuzzDecode format:FuzzFormat rowtemplate:FuzzRowTemplate)
+  decode:FuzzDecode format:FuzzFormat rowtemplate:FuzzRowTemplate blocks:FuzzBlocks)
 
 add_library(kqfuzzbodies STATIC ${KQ_FUZZ_BODIES})
 target_link_libraries(kqfuzzbodies PUBLIC kqcore)

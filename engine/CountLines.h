@@ -22,8 +22,8 @@ public:
 // The text's line breaks must already be single line feeds; a line is counted
 // only at its line feed, so characters after the last one are never counted.
 // Returns false, and leaves target.mUsed alone, when the text is empty;
-// otherwise sets target.mUsed and returns true. One pass, no allocation for a
-// wide text.
+// otherwise sets target.mUsed and returns true. One pass over the text, fed to
+// a LineClassifier as one block.
 bool CountLines(const Str& text, const LanguageDef& rules, LanguageDef& target,
                 LineCounts& fileCounts, LineProgress* progress = nullptr);
 

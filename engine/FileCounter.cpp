@@ -1,6 +1,8 @@
 #include "engine/FileCounter.h"
 
 #include "core/Exception.h"
+#include "engine/InnerLanguageCutter.h"
+#include "engine/TextCounter.h"
 #include "engine/UnitSet.h"
 #include "platform/File.h"
 #include "settings/Util.h"
@@ -20,61 +22,9 @@ inline wchar FoldAscii(wchar c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<wchar>(c + 32) : c;
 }
 
-// Position of the first occurrence of m (mLen units) in s[from, n), ASCII
-// letters folded; -1 when none. Markers nearly always start with a
-// punctuation character ("<%", "<script"), which is looked for directly.
-int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
-    if (mLen <= 0) return -1;
-    const wchar first = FoldAscii(m[0]);
-    const wchar firstUpper = (first >= u'a' && first <= u'z') ? static_cast<wchar>(first - 32) : first;
-    const int last = n - mLen;
-    int p = from;
-#if defined(__SSE2__)
-    // The first unit alone ("<") is common in a page: look for the first and
-    // the last together ("<" and ">" eight apart for "</script>", which
-    // "</p>" does not have), eight positions at a time.
-    if (mLen >= 2) {
-        const int lastUnit = mLen - 1;
-        const wchar second = FoldAscii(m[lastUnit]);
-        const wchar secondUpper = (second >= u'a' && second <= u'z') ? static_cast<wchar>(second - 32) : second;
-        const __m128i f0 = _mm_set1_epi16(static_cast<short>(first));
-        const __m128i u0 = _mm_set1_epi16(static_cast<short>(firstUpper));
-        const __m128i f1 = _mm_set1_epi16(static_cast<short>(second));
-        const __m128i u1 = _mm_set1_epi16(static_cast<short>(secondUpper));
-        // positions p..p+7 are candidates; the units up to p+7+lastUnit exist
-        for (; p + 8 <= last + 1; p += 8) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + lastUnit));
-            const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi16(x, f0), _mm_cmpeq_epi16(x, u0)),
-                                              _mm_or_si128(_mm_cmpeq_epi16(y, f1), _mm_cmpeq_epi16(y, u1)));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-            while (mask != 0) {
-                const int q = p + __builtin_ctz(mask) / 2;
-                int i = 1;
-                while (i < lastUnit && FoldAscii(s[q + i]) == FoldAscii(m[i])) ++i;
-                if (i == lastUnit) i = mLen;
-                if (i == mLen) return q;
-                mask &= mask - 1;
-                mask &= mask - 1;  // both bytes of the unit
-            }
-        }
-    }
-#endif
-    for (; p <= last; ++p) {
-        if (s[p] != first && s[p] != firstUpper) continue;
-        int i = 1;
-        while (i < mLen && FoldAscii(s[p + i]) == FoldAscii(m[i])) ++i;
-        if (i == mLen) return p;
-    }
-    return -1;
-}
-
-// Units of text storage kept between files: most source files fit.
-const int kTextReserve = 1 << 18;
-
 const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
-const wchar kTooLarge[] =
-    u"[FileCounter::CountFile]File too large to hold in memory, counted as unreadable:%s";
+const wchar kNoMemory[] =
+    u"[FileCounter::CountFile]Out of memory while counting the file, counted with 0 lines:%s";
 
 // A file that fails never stops a run; the log says which one it was.
 void WarnFile(const wchar* format, const Str& path) {
@@ -205,14 +155,15 @@ FileCounter::FileCounter() : FileCounter(nullptr, nullptr) {}
 FileCounter::FileCounter(List<FileTypeDef*>* fileTypes, CountSink* sink)
     : mAllFiles(0),
       mTreated(0),
+      mUnreadable(0),
       mFileTypes(fileTypes),
       mSink(sink),
-      mReading(u"Reading..."),
-      mText(kCodePageUtf16, kTextReserve) {}
+      mReading(u"Reading...") {}
 
 void FileCounter::ResetRunCounters() {
     mAllFiles = 0;
     mTreated = 0;
+    mUnreadable = 0;
 }
 
 FileTypeDef* FileCounter::FindFileType(const Str& path) const {
@@ -225,11 +176,8 @@ FileTypeDef* FileCounter::FindFileType(const Str& path) const {
     return nullptr;
 }
 
-int FileCounter::ReadText(Str& out, const Str& path, bool& tooLarge) {
-    platform::FileError error = platform::kFileOk;
-    int n = Util::ReadTextFile(out, path, kCodePageAnsi, 0, &error);
-    tooLarge = n < 0 && error == platform::kFileNoMemory;
-    return n;
+TextSource* FileCounter::OpenText(const Str& path, platform::FileError& error) {
+    return mReader.Open(path, kCodePageAnsi, error) ? &mReader : nullptr;
 }
 
 void FileCounter::SetStatus(const Str& text) {
@@ -251,59 +199,58 @@ bool FileCounter::CountFile(const Str& path) {
         ++type->mCounts.mFiles;
         SetStatus(mReading);
 
-        const int kSlots = FileTypeDef::kInnerSlots;
-        Str& text = mText;
-        text.Clear(false);
-        Str pieces[kSlots];
-        bool cut[kSlots] = {};
-        // Everything that needs memory happens before anything is counted, so
-        // a file too large to hold adds nothing anywhere but its row.
-        auto unreadable = [&]() {
-            text.Clear();
-            for (int k = 0; k < kSlots; ++k) {
-                pieces[k].Clear();
-                cut[k] = false;
-            }
-        };
+        LineCounts fileCounts;
+        bool counted = false;
+        const wchar* failure = kUnreadable;
         try {
-            bool tooLarge = false;
-            if (ReadText(text, path, tooLarge) < 0) {
-                text.Clear(false);
-                if (tooLarge) WarnFile(kTooLarge, path);
-                else WarnFile(kUnreadable, path);
-            }
-            NormalizeLineBreaks(text);
-            for (int k = 0; k < kSlots; ++k) {
-                if (!type->IsSlotActive(k) || type->mInnerLangs[k] == nullptr) continue;
-                pieces[k] = Str(kCodePageUtf16, 0);
-                cut[k] = CutInnerLanguage(text, pieces[k], type->mStartMarkers[k],
-                                          type->mEndMarkers[k]);
+            platform::FileError error = platform::kFileOk;
+            TextSource* source = OpenText(path, error);
+            if (source == nullptr && error == platform::kFileNoMemory) failure = kNoMemory;
+            if (source != nullptr) {
+                // Block after block; a section left open at the end sends the
+                // reading back to a point before it.
+                TextCounter text(*type);
+                bool read = true;
+                for (;;) {
+                    const int64_t point = source->Tell();
+                    wchar* units = nullptr;
+                    const int n = source->Next(units);
+                    if (n < 0) {
+                        read = false;
+                        break;
+                    }
+                    if (n > 0 && text.Feed(units, n, point)) continue;
+                    int64_t again = 0;
+                    if (text.Finish(again)) break;
+                    if (!source->Seek(again)) {
+                        read = false;
+                        break;
+                    }
+                }
+                if (read) {
+                    text.AddTo(*type, fileCounts, this);
+                    counted = true;
+                }
             }
         } catch (const std::bad_alloc&) {
-            unreadable();
-            WarnFile(kTooLarge, path);
+            failure = kNoMemory;
         } catch (const OutOfMemoryException&) {
-            unreadable();
-            WarnFile(kTooLarge, path);
+            failure = kNoMemory;
         }
-
-        LineCounts fileCounts;
-        for (int k = 0; k < kSlots; ++k) {
-            if (!cut[k]) continue;
-            LanguageDef* rules = type->mInnerLangs[k];
-            LanguageDef* target = type->mCountInto[k] ? rules : type->mLang;
-            if (target == nullptr) target = rules;
-            CountLines(pieces[k], *rules, *target, fileCounts, this);
-        }
-        if (type->mLang != nullptr) {
-            ++type->mLang->mCounts.mFiles;
-            CountLines(text, *type->mLang, *type->mLang, fileCounts, this);
+        if (!counted) {
+            // nothing of the file is counted, but it is a file of its type
+            // and of the main language, with a row of 0 lines
+            fileCounts = LineCounts();
+            ++mUnreadable;
+            WarnFile(failure, path);
+            if (type->mLang != nullptr) {
+                ++type->mLang->mCounts.mFiles;
+                OnCountLines();
+            }
         }
         fileCounts.SumAll();
-        type->mCounts.mAll += fileCounts.mAll;
-        type->mCounts.mCode += fileCounts.mCode;
-        type->mCounts.mBlank += fileCounts.mBlank;
-        type->mCounts.mComment += fileCounts.mComment;
+        // fileCounts.mFiles stays 0: the type counted the file when it claimed it.
+        type->mCounts.Add(fileCounts);
         if (mSink != nullptr) mSink->WriteFileRow(path, fileCounts, *type);
     }
     ++mAllFiles;

@@ -8,6 +8,9 @@
 #include "engine/FileTypeDef.h"
 #include "engine/LanguageDef.h"
 #include "engine/LineCounts.h"
+#include "platform/File.h"
+#include "settings/TextFileReader.h"
+#include "settings/TextSource.h"
 
 #include <cstdint>
 
@@ -42,8 +45,9 @@ public:
     void ResetRunCounters();
 
     // Counts the file at path when a checked file type claims it; every file
-    // raises mAllFiles. Always true: an unreadable file counts 0 lines and
-    // still gets its row.
+    // raises mAllFiles. Always true: an unreadable file counts 0 lines, still
+    // gets its row, raises mUnreadable and is named in the log. The file is
+    // read in blocks: memory does not grow with its size.
     bool CountFile(const Str& path);
 
     // The first checked type whose extension ends path, or null.
@@ -52,11 +56,17 @@ public:
     int32_t mAllFiles;  // files met by the walk, claimed or not
     int32_t mTreated;   // files claimed by a checked type and counted
 
+    // Claimed files that could not be read (counted with 0 lines).
+    int32_t mUnreadable;
+
+    // Bytes per block in which files are read (tests make it small).
+    void SetBlockBytes(int bytes) { mReader.SetBlockBytes(bytes); }
+
 protected:
-    // Reads the whole file into the wide text out; a negative result means it
-    // could not be read, and tooLarge that it could not be held in memory.
-    // Tests replace it to serve files from memory.
-    virtual int ReadText(Str& out, const Str& path, bool& tooLarge);
+    // Opens the file's text for reading in blocks; null, with the reason in
+    // error, when it cannot be opened. Tests replace it to serve files from
+    // memory.
+    virtual TextSource* OpenText(const Str& path, platform::FileError& error);
 
 private:
     void OnCountLines() override;
@@ -66,9 +76,8 @@ private:
     CountSink* mSink;
     Str mReading;
     Str mStatus;
-    // The text of the file being counted. Its minimum capacity keeps one
-    // storage for every file up to that size instead of one per file.
-    Str mText;
+    // One reader for every file: its buffers are kept from file to file.
+    TextFileReader mReader;
 };
 
 // Turns "\r\n" and lone "\r" into "\n", ends the text at its first zero unit

@@ -43,14 +43,8 @@ private:
     int mCount;
 };
 
-Str WideEmpty() {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(u"");
-    return s;
-}
-
 Str Field(const Str& text) {
-    Str s = WideEmpty();
+    Str s = Str::FromWide(u"");
     s.Append(text);
     return s;
 }
@@ -337,7 +331,7 @@ List<TemplateDef*>& RuleSet::GetTemplateVars(IniDoc& pack) {
         Pieces f(records[i], kFieldSep);
         if (f.Count() != kTemplateVarFields)
             continue;
-        mTemplateVars->Add(new TemplateDef(WideEmpty(), Field(f[0]), Field(f[1])));
+        mTemplateVars->Add(new TemplateDef(Str::FromWide(u""), Field(f[0]), Field(f[1])));
     }
     return *mTemplateVars;
 }
@@ -373,7 +367,7 @@ void RuleSet::LoadDefaults(IniDoc& pack) {
 }
 
 Str RuleSet::GetRuleSetPath() {
-    Str path = WideEmpty();
+    Str path = Str::FromWide(u"");
     path.Append(Util::GetModulePath(false));
     path.Append(u".lang");
     return path;

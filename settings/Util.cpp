@@ -307,10 +307,12 @@ bool Util::ReplaceTextFile(const Str& text, const Str& path) {
 
 // ---------------------------------------------------------------- files and folders
 
-bool Util::FileExists(const Str& path) {
+bool Util::FileExists(const Str& path, FileError* error) {
     std::u16string p;
-    FileError e;
-    return ToPath(path, p) && Exists(p, e);
+    FileError e = kFileNotFound;
+    bool found = ToPath(path, p) && Exists(p, e);
+    if (error) *error = found ? kFileOk : e;
+    return found;
 }
 
 bool Util::DirectoryExists(const Str& path) {

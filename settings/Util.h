@@ -41,7 +41,8 @@ public:
     // An existing entry that is not a folder and whose name equals the path's
     // last part without regard to case (so a pattern never "exists"); false
     // for an empty path or one ending with a separator.
-    static bool FileExists(const Str& path);
+    // `error` (when given) tells why it is false.
+    static bool FileExists(const Str& path, platform::FileError* error = nullptr);
     // A folder that can be accessed ("\\" is appended when missing).
     static bool DirectoryExists(const Str& path);
 

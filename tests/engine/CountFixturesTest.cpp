@@ -119,14 +119,20 @@ TEST(CountFixtures, EveryFixtureCountsAsItsHeaderSays) {
         expected.mBlank = ExpectedValue(text, u"blank=");
         expected.mComment = ExpectedValue(text, u"comment=");
 
-        sink.written = false;
-        counter.CountFile(path);
-        ASSERT_TRUE(sink.written) << "no file type claimed the fixture";
-        EXPECT_EQ(sink.counts.mAll, expected.mAll);
-        EXPECT_EQ(sink.counts.mCode, expected.mCode);
-        EXPECT_EQ(sink.counts.mBlank, expected.mBlank);
-        EXPECT_EQ(sink.counts.mComment, expected.mComment);
-        EXPECT_EQ(sink.counts.mAll, PhysicalLines(text));
+        // Read in the usual blocks and in blocks of a few bytes, whose edges
+        // split every line break, marker and multi-byte character somewhere.
+        for (int block : {kq::TextFileReader::kDefaultBlockBytes, 4, 5, 7, 13}) {
+            SCOPED_TRACE(block);
+            counter.SetBlockBytes(block);
+            sink.written = false;
+            counter.CountFile(path);
+            ASSERT_TRUE(sink.written) << "no file type claimed the fixture";
+            EXPECT_EQ(sink.counts.mAll, expected.mAll);
+            EXPECT_EQ(sink.counts.mCode, expected.mCode);
+            EXPECT_EQ(sink.counts.mBlank, expected.mBlank);
+            EXPECT_EQ(sink.counts.mComment, expected.mComment);
+            EXPECT_EQ(sink.counts.mAll, PhysicalLines(text));
+        }
         ++checked;
     }
     EXPECT_GE(checked, 19);

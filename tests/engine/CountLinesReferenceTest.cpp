@@ -3,12 +3,15 @@
 // they are held against plain, slow forms of the same rules over many
 // generated texts, so that a faster loop that changes a single count is caught.
 
+#include "BlockFeed.h"
 #include "engine/CountLines.h"
 #include "engine/FileCounter.h"
+#include "engine/InnerLanguageCutter.h"
 #include "tests/engine/CountReference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -81,6 +84,10 @@ TEST(CountLinesReference, AgreesWithTheRulesReadLiterally) {
             LineCounts got;
             LanguageDef target;
             kq::CountLines(text.data(), static_cast<int>(text.size()), lang, target, got);
+            // the same text fed in blocks whose edges fall anywhere
+            LineCounts streamed = kqtest::CountInBlocks(text.data(), static_cast<int>(text.size()), lang,
+                                                        i % 6);
+            if (streamed != expected) got = streamed;
             if (got != expected) {
                 std::string shown;
                 for (char16_t c : text) shown += c == u'\n' ? '|' : (c < 128 ? static_cast<char>(c) : '?');
@@ -94,6 +101,41 @@ TEST(CountLinesReference, AgreesWithTheRulesReadLiterally) {
         }
     }
     EXPECT_EQ(compared, 1500 * static_cast<int>(sizeof(kRuleSets) / sizeof(kRuleSets[0])));
+}
+
+struct Collect : kq::UnitSink {
+    U16 text;
+    void Put(const char16_t* s, int n) override { text.append(s, static_cast<size_t>(n)); }
+};
+
+// Feeds the text to a streaming cutter in blocks; a section still open at
+// the end sends the reading back to where it began, as the file counter does
+// (here from the text's start, with the cutter's saved state).
+bool CutInBlocks(const U16& in, const char16_t* start, const char16_t* end, int block, U16& rest, U16& piece) {
+    static const int kPattern[] = {1, 3, 2, 7, 1, 9, 4, 1, 5, 2, 8, 6};
+    Collect r, p;
+    kq::InnerLanguageCutter cutter{Str(start), Str(end), &r, &p};
+    const kq::InnerLanguageCutter::State initial = cutter.GetState();
+    for (int pass = 0; pass < 3; ++pass) {
+        r.text.clear();
+        p.text.clear();
+        cutter.SetState(initial);
+        size_t i = 0;
+        int step = 0;
+        while (i < in.size()) {
+            size_t size = static_cast<size_t>(block > 0 ? block : kPattern[step++ % 12]);
+            size = std::min(size, in.size() - i);
+            cutter.Put(in.data() + i, static_cast<int>(size));
+            i += size;
+        }
+        if (cutter.Finish()) {
+            rest = r.text;
+            piece = p.text;
+            return true;
+        }
+        cutter.SetLimit(cutter.GetSectionStart());
+    }
+    return false;
 }
 
 TEST(CutInnerLanguageReference, AgreesWithTheStepsReadLiterally) {
@@ -113,6 +155,18 @@ TEST(CutInnerLanguageReference, AgreesWithTheStepsReadLiterally) {
             U16 gotRest = text.GetLength() > 0 ? U16(text.GetWide(), text.GetLength()) : U16();
             if (result != expected || gotPiece != piece || gotRest != rest) {
                 ADD_FAILURE() << "markers " << (&m - markers) << ", case " << i;
+                return;
+            }
+            // The streaming cutter, in blocks of 1 to 6 units (0: mixed sizes),
+            // read again from the start when a section stays open.
+            const int block = i % 7;
+            U16 streamPiece, streamRest;
+            if (!CutInBlocks(in, m[0], m[1], block, streamRest, streamPiece) || streamPiece != piece ||
+                streamRest != rest) {
+                std::string shown;
+                for (char16_t c : in) shown += c == u'\n' ? '|' : (c < 128 ? static_cast<char>(c) : '?');
+                ADD_FAILURE() << "streamed, markers " << (&m - markers) << ", blocks of " << block << ", text \""
+                              << shown << "\"";
                 return;
             }
         }

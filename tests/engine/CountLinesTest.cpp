@@ -1,6 +1,10 @@
 #include "engine/CountLines.h"
 
+#include "BlockFeed.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using kq::LanguageDef;
 using kq::LineCounts;
@@ -151,6 +155,14 @@ TEST_P(LineTable, Classifies) {
     EXPECT_EQ(rules.mCounts, file) << c.what;
     EXPECT_EQ(file.mFiles, 0);
     EXPECT_EQ(file.mAll, 0);
+    // Fed in blocks, down to one unit at a time, the lines come out the same.
+    const std::u16string text(c.text);
+    for (int block = 0; block <= 9; ++block) {
+        LineCounts streamed = kqtest::CountInBlocks(text.data(), static_cast<int>(text.size()), rules, block);
+        EXPECT_EQ(streamed.mCode, c.code) << c.what << ", blocks of " << block;
+        EXPECT_EQ(streamed.mBlank, c.blank) << c.what << ", blocks of " << block;
+        EXPECT_EQ(streamed.mComment, c.comment) << c.what << ", blocks of " << block;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Typical, LineTable, ::testing::ValuesIn(kLineCases));

@@ -147,8 +147,7 @@ protected:
     void TearDown() override { platform::RemoveTree(mRoot.c_str()); }
 
     Str Path(const std::string& rel) const {
-        Str p(kCodePageUtf16, 0);
-        p.Assign(mRoot.c_str());
+        Str p = Str::FromWide(mRoot);
         std::string r = rel;
         for (char& c : r)
             if (c == '/') c = static_cast<char>(platform::Path::kSeparator);

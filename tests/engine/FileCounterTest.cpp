@@ -1,6 +1,7 @@
 #include "engine/FileCounter.h"
 
 #include "EngineTestRules.h"
+#include "MemoryTextSource.h"
 #include "core/Exception.h"
 #include "core/List.h"
 #include "shell/Log.h"
@@ -31,22 +32,31 @@ public:
 
     using kq::FileCounter::FileCounter;
 
+    // units per block the files are served in
+    int block = 1 << 16;
+
 protected:
-    int ReadText(Str& out, const Str& path, bool& tooLarge) override {
+    kq::TextSource* OpenText(const Str& path, kq::platform::FileError& error) override {
         std::u16string key = kqtest::U16(path);
         auto f = failures.find(key);
         if (f != failures.end()) {
             if (f->second == kBadAlloc) throw std::bad_alloc();
             if (f->second == kOutOfMemory)
                 throw kq::OutOfMemoryException(u"Str::SetLength(int n, bool keep), ERROR for realloc memory.");
-            tooLarge = f->second == kNoMemory;
-            return -1;
+            error = f->second == kNoMemory ? kq::platform::kFileNoMemory : kq::platform::kFileAccessDenied;
+            return nullptr;
         }
         auto it = files.find(key);
-        if (it == files.end()) return -1;
-        out = Str(kq::kCodePageUtf16, it->second.c_str());
-        return static_cast<int>(it->second.size() * 2);
+        if (it == files.end()) {
+            error = kq::platform::kFileNotFound;
+            return nullptr;
+        }
+        source.Set(it->second, block);
+        return &source;
     }
+
+private:
+    kqtest::MemoryTextSource source;
 };
 
 struct Row {
@@ -360,8 +370,8 @@ TEST(CountFile, FailingFilesAreLoggedAtWarnWithTheirPath) {
     }
     std::string log = LogText(tmp);
     kq::GetLog().Start();
-    EXPECT_NE(log.find(" WARN:[FileCounter::CountFile]File too large to hold in memory, counted as "
-                       "unreadable:C:\\big\\huge.asp\r\n"),
+    EXPECT_NE(log.find(" WARN:[FileCounter::CountFile]Out of memory while counting the file, counted with 0 "
+                       "lines:C:\\big\\huge.asp\r\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(" WARN:[FileCounter::CountFile]Could not read the file, counted with 0 lines:"
@@ -412,6 +422,114 @@ TEST(CountFile, EachFileCountsAloneWhateverCameBefore) {
         EXPECT_EQ(sink.rows.back().counts, files[i].counts) << "file " << i;
     }
     EXPECT_EQ(sink.rows.size(), sizeof(order) / sizeof(order[0]));
+}
+
+} // namespace
+
+namespace {
+
+// The steps of per-file counting on the whole text in memory: normalise,
+// cut each slot, count the pieces and the rest.
+LineCounts CountWholeText(Fixture& f, const char16_t* path, const std::u16string& content) {
+    FileTypeDef* type = f.counter.FindFileType(Str(path));
+    if (type == nullptr) return LineCounts();
+    ++type->mCounts.mFiles;
+    Str text(kq::kCodePageUtf16, 0);
+    if (!content.empty()) {
+        text.SetLength(static_cast<int>(content.size()), false);
+        std::copy(content.begin(), content.end(), text.GetWide());
+    }
+    kq::NormalizeLineBreaks(text);
+    LineCounts file;
+    for (int k = 0; k < FileTypeDef::kInnerSlots; ++k) {
+        if (!type->IsSlotActive(k) || type->mInnerLangs[k] == nullptr) continue;
+        Str piece(kq::kCodePageUtf16, 0);
+        if (!kq::CutInnerLanguage(text, piece, type->mStartMarkers[k], type->mEndMarkers[k])) continue;
+        LanguageDef* target = type->mCountInto[k] ? type->mInnerLangs[k] : type->mLang;
+        kq::CountLines(piece, *type->mInnerLangs[k], *target, file);
+    }
+    ++type->mLang->mCounts.mFiles;
+    kq::CountLines(text, *type->mLang, *type->mLang, file);
+    file.SumAll();
+    return file;
+}
+
+// The file is read in blocks; whatever their size, every row and every
+// language's counts are those of the whole text read at once. The pages put
+// markers, strings, comments and line breaks where block edges fall.
+TEST(CountFile, BlocksOfAnySizeCountAsTheWholeText) {
+    const struct {
+        const char16_t* path;
+        const char16_t* text;
+    } pages[] = {
+        // a start marker with no end marker: the rest stays in the page, and
+        // the later slots still cut from it
+        {u"open.asp", u"<% a %>\n<p>\n<script>\nvar x; // js\n<style>\np{}\n</style>\n<p>text</p>\n"},
+        {u"open2.asp", u"<% a\n<script>x</script>\nb %>\n<%\nnever closed\n<script>y</script>\n"},
+        // carriage returns before line feeds, lone ones, one at the very end
+        {u"breaks.c", u"int a;\r\n\r\n/* c\r\n*/\r\rint b;\r"},
+        // a marker and an end marker in every position
+        {u"markers.asp", u"<%x%><%y%>\n\n<%\n%>\n<script></script><script>a</script>\n<style>\n</STYLE>\n"},
+        {u"strings.cs", u"s = @\"a\n// not\n\"; /* \"c\" */ x = \"//\\\"\";\n'/*' // e\n"},
+        {u"zero.c", u"int a;\n// c\n\0int b;\n"},
+        {u"nobreak.c", u"int a; /* open"},
+        {u"empty.c", u""},
+    };
+    for (int block : {1, 2, 3, 4, 5, 7, 11}) {
+        Fixture whole, streamed;
+        streamed.counter.block = block;
+        for (auto& p : pages) {
+            // the text as it is, zero units included
+            std::u16string text(p.text, std::char_traits<char16_t>::length(p.text));
+            if (std::u16string(p.path) == u"zero.c") text = std::u16string(u"int a;\n// c\n\0int b;\n", 19);
+            streamed.counter.files[p.path] = text;
+            EXPECT_EQ(streamed.Count(p.path), CountWholeText(whole, p.path, text)) << "blocks of " << block;
+        }
+        for (size_t i = 0; i < whole.rules.langs.size(); ++i) {
+            EXPECT_EQ(streamed.rules.langs[i]->mCounts, whole.rules.langs[i]->mCounts) << "blocks of " << block;
+            EXPECT_EQ(streamed.rules.langs[i]->mUsed, whole.rules.langs[i]->mUsed) << "blocks of " << block;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file over what the counter once held in memory (1 GiB natively, about
+// 282 MiB in the 32-bit Windows builds) is counted line by line. The file has
+// real lines: a sparse file would be zero bytes and rightly count nothing.
+TEST(CountFile, FileLargerThanMemoryOnceHeldIsCountedWhole) {
+    kq::test::TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+#ifdef _WIN32
+    const int64_t kTarget = int64_t(300) << 20;
+#else
+    const int64_t kTarget = (int64_t(1) << 30) + (int64_t(16) << 20);
+#endif
+    // four lines, 64 bytes: code, comment, blank, code with a block comment
+    const std::string unit = "int value = 1; // note on the line\r\n// alone\r\n\r\nx(); /* yy */ \r\n";
+    ASSERT_EQ(unit.size(), 64u);
+    std::string chunk;
+    while (chunk.size() < (size_t(1) << 20)) chunk += unit;
+    const int64_t chunks = kTarget / static_cast<int64_t>(chunk.size()) + 1;
+    {
+        kq::platform::File out;
+        ASSERT_TRUE(out.Open(tmp.Path(u"big.c").c_str(), kq::platform::kFileWrite | kq::platform::kFileCreate));
+        for (int64_t i = 0; i < chunks; ++i) ASSERT_TRUE(out.Write(chunk.data(), static_cast<int64_t>(chunk.size())));
+        ASSERT_TRUE(out.Close());
+    }
+    const int64_t units = chunks * static_cast<int64_t>(chunk.size() / unit.size());
+    Fixture f;
+    kq::FileCounter counter(&f.list, &f.sink);  // reads the disk
+    counter.CountFile(tmp.At(u"big.c"));
+    ASSERT_FALSE(f.sink.rows.empty());
+    const LineCounts got = f.sink.rows.back().counts;
+    EXPECT_EQ(got.mCode, units * 2);
+    EXPECT_EQ(got.mComment, units);
+    EXPECT_EQ(got.mBlank, units);
+    EXPECT_EQ(got.mAll, units * 4);
+    EXPECT_EQ(counter.mUnreadable, 0);
 }
 
 } // namespace

@@ -16,9 +16,10 @@ const Target kTargets[] = {
     {"decode", &FuzzDecode},
     {"format", &FuzzFormat},
     {"rowtemplate", &FuzzRowTemplate},
+    {"blocks", &FuzzBlocks},
 };
 const int kTargetCount = static_cast<int>(sizeof(kTargets) / sizeof(kTargets[0]));
-static_assert(sizeof(kTargets) / sizeof(kTargets[0]) == 7, "one entry per target function");
+static_assert(sizeof(kTargets) / sizeof(kTargets[0]) == 8, "one entry per target function");
 
 namespace {
 

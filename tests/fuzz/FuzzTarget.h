@@ -28,6 +28,7 @@ int FuzzCut(const uint8_t* data, size_t size);
 int FuzzDecode(const uint8_t* data, size_t size);
 int FuzzFormat(const uint8_t* data, size_t size);
 int FuzzRowTemplate(const uint8_t* data, size_t size);
+int FuzzBlocks(const uint8_t* data, size_t size);
 
 extern const Target kTargets[];
 extern const int kTargetCount;

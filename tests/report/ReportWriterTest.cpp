@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Str PathStr(const fs::path& p) {
-    Str s(kCodePageUtf16, 0);
-    s.Assign(p.u16string().c_str());
-    return s;
+    return Str::FromWide(p.u16string());
 }
 
 std::string ReadBytes(const fs::path& p) {

@@ -246,8 +246,7 @@ TEST(FileStampLookup, RealFileGivesItsSizeAndLocalDate) {
         out << std::string(1500, 'x');
     }
     FileStamp st = FileStamp();
-    Str path(kCodePageUtf16, 0);
-    path.Assign(file.u16string().c_str());
+    const Str path = Str::FromWide(file.u16string());
     ASSERT_TRUE(RowTemplate::LookUpFileStamp(path, st));
     const platform::LocalTime after = platform::GetLocalNow();
     EXPECT_EQ(st.mSize, 1500u);

@@ -1,0 +1,170 @@
+#include "settings/TextFileReader.h"
+
+#include "platform/CodePage.h"
+#include "settings/Util.h"
+
+#include <cstring>
+
+namespace kq {
+
+using namespace platform;
+
+namespace {
+
+bool IsUnicode(int codePage) { return codePage == kCodePageUtf16 || codePage == kCodePageUtf16BE; }
+
+} // namespace
+
+TextFileReader::TextFileReader(int blockBytes)
+    : mBlockBytes(blockBytes < 4 ? 4 : blockBytes),
+      mCodePage(kCodePageUtf8),
+      mPos(0),
+      mCarry(0),
+      mEnded(false),
+      mError(kFileOk) {}
+
+void TextFileReader::SetBlockBytes(int bytes) { mBlockBytes = bytes < 4 ? 4 : bytes; }
+
+void TextFileReader::Close() {
+    mFile.Close();
+    mPos = 0;
+    mCarry = 0;
+    mEnded = false;
+}
+
+bool TextFileReader::Open(const Str& path, int codePage, FileError& error) {
+    Close();
+    mError = kFileNotFound;
+    if (!Util::FileExists(path, &mError)) {
+        error = mError;
+        return false;
+    }
+    Str wide(kCodePageUtf16, path);
+    std::u16string p(wide.GetWide(), static_cast<size_t>(wide.GetLength()));
+    if (!mFile.Open(p.c_str(), kFileRead | kFileShareRead)) {
+        error = mError = mFile.GetError();
+        return false;
+    }
+    // the byte-order mark, as ReadTextFile reads it
+    unsigned char head[3] = {0, 0, 0};
+    int64_t got = mFile.Read(head, 3);
+    if (got < 0) {
+        error = mError = mFile.GetError();
+        mFile.Close();
+        return false;
+    }
+    int mark = 0;
+    int from = codePage;
+    if (got > 1 && head[0] == 0xFF && head[1] == 0xFE) mark = 2, from = kCodePageUtf16;
+    else if (got > 1 && head[0] == 0xFE && head[1] == 0xFF) mark = 2, from = kCodePageUtf16BE;
+    else if (got > 2 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) mark = 3, from = kCodePageUtf8;
+    mCodePage = from == kCodePageAnsi ? GetAnsiCodePage() : from;
+    if (!Seek(mark)) {
+        error = mError;
+        mFile.Close();
+        return false;
+    }
+    mBytes.resize(static_cast<size_t>(mBlockBytes));
+    mUnits.resize(static_cast<size_t>(mBlockBytes) + 1);
+    error = mError = kFileOk;
+    return true;
+}
+
+bool TextFileReader::Seek(int64_t point) {
+    if (mFile.Seek(point, kSeekBegin) < 0) {
+        mError = mFile.GetError();
+        return false;
+    }
+    mPos = point;
+    mCarry = 0;
+    mEnded = false;
+    return true;
+}
+
+// How many of the total bytes at mBytes can be decoded now: the bytes after
+// that point are decoded the same with or without what precedes them.
+int TextFileReader::SafeEnd(int total) const {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(mBytes.data());
+    if (IsUnicode(mCodePage)) {
+        int end = total & ~1;
+        // never between the two halves of a surrogate pair
+        if (end >= 2) {
+            const unsigned u = mCodePage == kCodePageUtf16 ? (b[end - 2] | (b[end - 1] << 8))
+                                                           : ((b[end - 2] << 8) | b[end - 1]);
+            if (u >= 0xD800 && u <= 0xDBFF) end -= 2;
+        }
+        return end;
+    }
+    if (mCodePage == kCodePageUtf8) {
+        // after the last ASCII byte, else before the last lead byte
+        for (int i = total - 1; i >= 0; --i)
+            if (b[i] < 0x80) return i + 1;
+        for (int i = total - 1; i >= 0; --i)
+            if (b[i] >= 0xC0) return i;
+        return total;
+    }
+    if (mCodePage == 1252) return total;
+    // Two bytes below 0x40 in a row (a line break, an indent) are neither
+    // lead nor trail bytes in any double-byte code page, and no other code
+    // page combines a character with them: a character ends after them.
+    for (int i = total - 1; i >= 1; --i)
+        if (b[i] < 0x40 && b[i - 1] < 0x40) return i + 1;
+    // Otherwise the byte before the last run of possible lead bytes ends a
+    // character and the run pairs up from there: an odd run ends with a
+    // lead byte whose trail is still to come.
+    int run = 0;
+    while (run < total && IsLeadByte(mCodePage, b[total - 1 - run])) ++run;
+    return (run & 1) ? total - 1 : total;
+}
+
+int TextFileReader::Next(wchar*& units) {
+    units = mUnits.data();
+    if (!mFile.IsOpen()) return 0;
+    for (;;) {
+        if (mEnded) return 0;
+        int64_t got = mFile.Read(mBytes.data() + mCarry, mBlockBytes - mCarry);
+        if (got < 0) {
+            mError = mFile.GetError();
+            return -1;
+        }
+        const int total = mCarry + static_cast<int>(got);
+        if (total == 0) return 0;
+        const bool last = got == 0;
+        int end = last ? total : SafeEnd(total);
+        if (end == 0) {
+            if (total < mBlockBytes) {
+                mCarry = total;
+                continue;
+            }
+            end = total;
+        }
+        int stop = end;
+        if (!IsUnicode(mCodePage)) {
+            const void* zero = std::memchr(mBytes.data(), 0, static_cast<size_t>(end));
+            if (zero) {
+                stop = static_cast<int>(static_cast<const char*>(zero) - mBytes.data());
+                mEnded = true;
+            }
+        }
+        int n = stop > 0 ? DecodeInto(mCodePage, mBytes.data(), stop, mUnits.data()) : 0;
+        if (n < 0) {
+            mWide.clear();
+            if (!Decode(mCodePage, mBytes.data(), stop, mWide)) {
+                mError = kFileFailed;
+                return -1;
+            }
+            if (mWide.size() > mUnits.size()) mUnits.resize(mWide.size());
+            std::memcpy(mUnits.data(), mWide.data(), mWide.size() * sizeof(wchar));
+            n = static_cast<int>(mWide.size());
+            units = mUnits.data();
+        }
+        std::memmove(mBytes.data(), mBytes.data() + end, static_cast<size_t>(total - end));
+        mCarry = total - end;
+        mPos += end;
+        if (last && mCarry == 0 && n == 0) mEnded = true;
+        if (n > 0) return n;
+        if (last) return 0;
+    }
+}
+
+} // namespace kq

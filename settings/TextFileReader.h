@@ -1,0 +1,59 @@
+#ifndef KQ_SETTINGS_TEXTFILEREADER_H
+#define KQ_SETTINGS_TEXTFILEREADER_H
+
+#include "core/Str.h"
+#include "platform/File.h"
+#include "settings/TextSource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kq {
+
+// A text file read in blocks of a fixed number of bytes, decoded as
+// Util::ReadTextFile decodes the whole file: a byte-order mark selects
+// UTF-16 little- or big-endian or UTF-8 and is skipped, otherwise the file is
+// in the given code page; text in an 8-bit code page ends at its first zero
+// byte. A block ends only where the decoding of what follows cannot depend
+// on what came before (never inside a UTF-8 sequence, a double-byte
+// character or a surrogate pair), so the units equal those of the whole file
+// decoded at once, whatever the block size. Memory stays at about three
+// times the block size, for a file of any length.
+class TextFileReader : public TextSource {
+public:
+    static const int kDefaultBlockBytes = 1 << 19;
+
+    explicit TextFileReader(int blockBytes = kDefaultBlockBytes);
+
+    // Opens the file when Util::FileExists would find it; false, with the
+    // reason in error, otherwise.
+    bool Open(const Str& path, int codePage, platform::FileError& error);
+    void Close();
+    // Bytes per block from the next Open on (at least 4).
+    void SetBlockBytes(int bytes);
+
+    int64_t Tell() const override { return mPos; }
+    bool Seek(int64_t point) override;
+    int Next(wchar*& units) override;
+    // Why Open, Seek or Next failed.
+    platform::FileError GetError() const { return mError; }
+
+private:
+    int SafeEnd(int total) const;
+
+    platform::File mFile;
+    int mBlockBytes;
+    int mCodePage;   // resolved: never 0
+    int64_t mPos;    // file offset of mBytes[0]
+    int mCarry;      // bytes at mBytes kept for the next block
+    bool mEnded;     // a zero byte ended the text
+    platform::FileError mError;
+    std::vector<char> mBytes;
+    std::vector<wchar> mUnits;
+    std::u16string mWide;
+};
+
+} // namespace kq
+
+#endif

@@ -1,0 +1,26 @@
+#ifndef KQ_SETTINGS_TEXTSOURCE_H
+#define KQ_SETTINGS_TEXTSOURCE_H
+
+#include "core/Types.h"
+
+#include <cstdint>
+
+namespace kq {
+
+// A text read as UTF-16 blocks, from its start or again from a point where
+// an earlier block began.
+class TextSource {
+public:
+    virtual ~TextSource() {}
+    // The point where the next block begins.
+    virtual int64_t Tell() const = 0;
+    // Goes back to a point Tell gave; false when that fails.
+    virtual bool Seek(int64_t point) = 0;
+    // The next block: the number of units at `units` (which the caller may
+    // rewrite until the next call), 0 at the end, -1 when reading failed.
+    virtual int Next(wchar*& units) = 0;
+};
+
+} // namespace kq
+
+#endif
