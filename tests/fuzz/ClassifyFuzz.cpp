@@ -1,14 +1,19 @@
 // The line classifier on arbitrary text under arbitrary rules, held against
 // the slow reference that reads the rules one character at a time.
 //
+// The streaming classifier gets the same text in blocks (of the size the
+// flag byte's high bits give, or sizes from 1 to 9 in turn) and must count
+// the same.
+//
 // Input: a flag byte (bit 0 double-quoted strings, bit 1 single-quoted,
 // bit 2 verbatim strings, bit 3 the text as UTF-16LE pairs instead of one unit
-// per byte), then four comment slots (start and end marker, each a length
+// per byte, bits 4-7 the block size), then four comment slots (start and end marker, each a length
 // byte and that many marker bytes), then the text.
 
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "engine/CountLines.h"
+#include "tests/engine/BlockFeed.h"
 #include "tests/engine/CountReference.h"
 
 namespace kqfuzz {
@@ -63,6 +68,11 @@ int FuzzClassify(const uint8_t* data, size_t size) {
     kq::LanguageDef target2;
     kq::CountLines(s, lang, target2, again);
     KQ_FUZZ_CHECK(again == got, "classify", about() + ": the Str form counted " + Counts(again));
+
+    const int block = flags >> 4;
+    kq::LineCounts streamed = kqtest::CountInBlocks(text.data(), static_cast<int>(text.size()), lang, block);
+    KQ_FUZZ_CHECK(streamed == expected, "classify",
+                  about() + ": in blocks of " + std::to_string(block) + " counted " + Counts(streamed));
     return 0;
 }
 

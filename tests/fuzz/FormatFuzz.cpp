@@ -70,7 +70,8 @@ void ArbitraryFormat(Input& in) {
 
     std::u16string small, large;
     kq::fmt::FormatWide(small, format.c_str(), args.list.data(), count, 256);
-    kq::fmt::FormatWide(large, format.c_str(), args.list.data(), count, 1 << 16);
+    const size_t kLarge = 1 << 16;
+    kq::fmt::FormatWide(large, format.c_str(), args.list.data(), count, kLarge);
     auto about = [&] { return "format " + Shown(format) + " with " + std::to_string(count) + " arguments"; };
     // past the limit the text only has to show that it did not fit
     if (large.size() <= 256)
@@ -79,13 +80,14 @@ void ArbitraryFormat(Input& in) {
         KQ_FUZZ_CHECK(small.size() > 256, "format", about() + ": a text past the limit came back short");
 
     // The Str form runs without a small limit: only formats that cannot ask
-    // for a huge field (no width from an argument, no long digit run).
+    // for a huge field (no width from an argument, no long digit run), and
+    // whose text fitted the large one.
     size_t run = 0, longest = 0;
     for (char16_t c : format) {
         run = (c >= u'0' && c <= u'9') ? run + 1 : 0;
         longest = run > longest ? run : longest;
     }
-    if (longest > 4 || format.find(u'*') != std::u16string::npos)
+    if (longest > 4 || format.find(u'*') != std::u16string::npos || large.size() > kLarge)
         return;
     kq::Str s(kq::kCodePageUtf16, 0);
     s.FormatArgs(format.c_str(), args.list.data(), count);
