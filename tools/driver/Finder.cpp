@@ -74,7 +74,34 @@ bool Finder::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     for (;;) {
         if (condition()) return true;
         if (static_cast<int>(GetTickCount() - start) >= timeoutMs) return false;
-        Sleep(kPollMs);
+        Pause(kPollMs);
+    }
+}
+
+bool Finder::WaitHandle(HANDLE handle, int timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD left = INFINITE;
+        if (timeoutMs >= 0) {
+            DWORD spent = GetTickCount() - start;
+            left = spent >= static_cast<DWORD>(timeoutMs) ? 0 : static_cast<DWORD>(timeoutMs) - spent;
+        }
+        DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0) return true;
+        if (r != WAIT_OBJECT_0 + 1) return false;
+        MSG m;
+        PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // answers the sent messages
+    }
+}
+
+void Finder::Pause(int ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD spent = GetTickCount() - start;
+        if (spent >= static_cast<DWORD>(ms)) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms) - spent, QS_SENDMESSAGE);
+        MSG m;
+        PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
     }
 }
 

@@ -27,6 +27,12 @@ public:
     static bool WaitGone(const Window& w, int timeoutMs);
     // Asks the condition every few milliseconds until it holds.
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+    // Waits for the handle (a process) to be signalled.
+    static bool WaitHandle(HANDLE handle, int timeoutMs);
+    // Lets the time pass. All the driver's waits answer the messages the
+    // system sends this thread meanwhile: a program that activates or closes
+    // a window tells the other threads of the desktop and waits for them.
+    static void Pause(int ms);
 };
 
 } // namespace drive

@@ -65,7 +65,7 @@ void Send(std::vector<INPUT>& inputs) {
     inputs.clear();
     // A short pause between events, as a person's hand makes; the program's
     // message loop then sees them one after the other.
-    Sleep(20);
+    Finder::Pause(20);
 }
 
 bool KeyByName(const std::wstring& name, WORD& vk) {
@@ -109,11 +109,15 @@ UINT ButtonFlag(MouseButton b, bool up) {
     }
 }
 
-void MouseEvent(UINT flags) {
+INPUT MouseInput(UINT flags) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
-    std::vector<INPUT> one(1, in);
+    return in;
+}
+
+void MouseEvent(UINT flags) {
+    std::vector<INPUT> one(1, MouseInput(flags));
     Send(one);
 }
 
@@ -152,34 +156,51 @@ bool Input::Foreground(const Window& w) {
     return ok;
 }
 
-bool Input::Click(const Window& w, MouseButton button) {
+bool Input::Click(const Window& w, MouseButton button, const std::wstring& held) {
     Rect r = w.ScreenRect();
-    return ClickAt(w, r.CentreX() - w.ClientRect().left, r.CentreY() - w.ClientRect().top, button);
+    Rect c = w.ClientRect();
+    return ClickAt(w, r.CentreX() - c.left, r.CentreY() - c.top, button, held);
 }
 
-bool Input::ClickAt(const Window& w, int x, int y, MouseButton button) {
+bool Input::ClickAt(const Window& w, int x, int y, MouseButton button, const std::wstring& held) {
+    std::vector<WORD> keys;
+    if (!held.empty() && !ParseChord(held, keys)) return false;
     if (!w.Exists()) return false;
     Foreground(w);
     Rect c = w.ClientRect();
     int sx = c.left + x, sy = c.top + y;
     MoveTo(sx, sy);
     bool hit = Hits(w, sx, sy);
-    MouseEvent(ButtonFlag(button, false));
-    MouseEvent(ButtonFlag(button, true));
+    // One batch: nothing may come between the held keys and the click.
+    std::vector<INPUT> inputs;
+    for (WORD vk : keys) inputs.push_back(KeyEvent(vk, false));
+    inputs.push_back(MouseInput(ButtonFlag(button, false)));
+    inputs.push_back(MouseInput(ButtonFlag(button, true)));
+    for (size_t k = keys.size(); k-- > 0;) inputs.push_back(KeyEvent(keys[k], true));
+    Send(inputs);
     if (w.Exists()) Settle(w);
     return hit;
 }
 
 bool Input::DoubleClick(const Window& w) {
+    Rect r = w.ScreenRect();
+    Rect c = w.ClientRect();
+    return DoubleClickAt(w, r.CentreX() - c.left, r.CentreY() - c.top);
+}
+
+bool Input::DoubleClickAt(const Window& w, int x, int y) {
     if (!w.Exists()) return false;
     Foreground(w);
-    Rect r = w.ScreenRect();
-    MoveTo(r.CentreX(), r.CentreY());
-    bool hit = Hits(w, r.CentreX(), r.CentreY());
+    Rect c = w.ClientRect();
+    int sx = c.left + x, sy = c.top + y;
+    MoveTo(sx, sy);
+    bool hit = Hits(w, sx, sy);
+    std::vector<INPUT> inputs;
     for (int i = 0; i < 2; ++i) {
-        MouseEvent(MOUSEEVENTF_LEFTDOWN);
-        MouseEvent(MOUSEEVENTF_LEFTUP);
+        inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN));
+        inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
     }
+    Send(inputs);
     if (w.Exists()) Settle(w);
     return hit;
 }
@@ -261,11 +282,12 @@ bool Input::TypeInto(const Window& edit, const std::wstring& text) {
 void Input::Settle(const Window& w) {
     // A sent message is answered only when the thread looks at its queue again,
     // which it does after the input it has taken so far.
-    // Briefly: a window whose program is ending may never answer.
-    for (int i = 0; i < 3 && w.Exists(); ++i) {
+    // Briefly, and not again once unanswered: a window on its way out (a
+    // dialog's button after the click that ends it) may never answer.
+    for (int i = 0; i < 3 && w.Visible(); ++i) {
         DWORD_PTR r = 0;
-        SendMessageTimeoutW(w.Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &r);
-        Sleep(15);
+        if (!SendMessageTimeoutW(w.Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250, &r)) break;
+        Finder::Pause(15);
     }
 }
 

@@ -24,9 +24,12 @@ public:
     // top-level window is brought to the front first. True when the point lies
     // on the window itself, false when the click landed on another window
     // (one in front, or the parent of a disabled control) or none.
-    static bool Click(const Window& w, MouseButton button = MouseButton::Left);
-    static bool ClickAt(const Window& w, int x, int y, MouseButton button = MouseButton::Left);
+    // Keys named in held ("ctrl", "shift+alt") are held down during the click.
+    static bool Click(const Window& w, MouseButton button = MouseButton::Left, const std::wstring& held = L"");
+    static bool ClickAt(const Window& w, int x, int y, MouseButton button = MouseButton::Left,
+                        const std::wstring& held = L"");
     static bool DoubleClick(const Window& w);
+    static bool DoubleClickAt(const Window& w, int x, int y);
     // Clicks the tab of a tab control (TCM_GETITEMRECT gives where it is).
     static bool ClickTab(const Window& tabs, int index);
     // A click at a point of the screen, with nothing brought to the front.

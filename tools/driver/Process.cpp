@@ -152,8 +152,7 @@ Window Process::Wait(const Match& match, int timeoutMs) const {
 }
 
 bool Process::WaitExit(int timeoutMs) const {
-    return mHandle && WaitForSingleObject(mHandle, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) ==
-                          WAIT_OBJECT_0;
+    return mHandle && Finder::WaitHandle(mHandle, timeoutMs);
 }
 
 long Process::ExitCode() const {
@@ -165,7 +164,7 @@ long Process::ExitCode() const {
 void Process::Terminate(UINT code) {
     if (Running()) {
         TerminateProcess(mHandle, code);
-        WaitForSingleObject(mHandle, 5000);
+        Finder::WaitHandle(mHandle, 5000);
     }
 }
 

@@ -82,7 +82,8 @@ std::wstring Window::Text() const {
 }
 
 int Window::Id() const {
-    return mHwnd ? GetDlgCtrlID(mHwnd) : 0;
+    // A top-level window's id slot holds its menu.
+    return mHwnd && (Style() & WS_CHILD) ? GetDlgCtrlID(mHwnd) : 0;
 }
 
 Rect Window::ScreenRect() const {
@@ -209,6 +210,15 @@ std::vector<int> Window::ListSelections() const {
 
 LRESULT Window::ListItemData(int index) const {
     return SendOr(LB_GETITEMDATA, index, 0, LB_ERR);
+}
+
+Rect Window::ListItemRect(int index) const {
+    // The system carries this rectangle back from the other process.
+    RECT r = {};
+    LRESULT ok = LB_ERR;
+    if (!Send(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r), &ok) || ok == LB_ERR) return Rect();
+    MapWindowPoints(mHwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return Rect{r.left, r.top, r.right, r.bottom};
 }
 
 int Window::CheckListState(int index, int column) const {

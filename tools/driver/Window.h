@@ -80,6 +80,8 @@ public:
     // Every selected row of a multiple-selection list; the one selected row otherwise.
     std::vector<int> ListSelections() const;
     LRESULT ListItemData(int index) const;
+    // The row's rectangle in screen coordinates, for a click on it.
+    Rect ListItemRect(int index) const;
     // A check state of a check list row (column 0 is the first check box).
     int CheckListState(int index, int column = 0) const;
     static void SetCheckListReader(CheckListReader reader);

@@ -5,6 +5,9 @@
 // Texts are printed in UTF-8; `kqdrive help` lists the commands.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,7 +48,8 @@ const char kUsage[] =
     "  text                           the window's text\n"
     "  set-text TEXT                  WM_SETTEXT\n"
     "  type-into TEXT                 click into an edit, select all, type TEXT\n"
-    "  click [--right] [--double] [--at X,Y]   real click at the centre (or client point X,Y)\n"
+    "  click [--right] [--double] [--at X,Y] [--held KEYS]\n"
+    "                                 real click at the centre (or client point X,Y), KEYS held\n"
     "  click-tab INDEX                click a tab of a tab control\n"
     "  keys CHORDS                    e.g. \"ctrl+q\", \"alt+f down enter\", \"shift+tab\"\n"
     "  type TEXT                      type text with the keyboard\n"
@@ -87,6 +91,7 @@ struct Options {
     bool hasAt = false;
     int atX = 0, atY = 0;
     std::wstring dir;
+    std::wstring held;
     std::vector<std::wstring> args;
 };
 
@@ -152,6 +157,9 @@ bool Parse(int argc, wchar_t** argv, int first, Options& o, std::wstring& error)
             if (!value(v) || std::swscanf(v.c_str(), L"%d,%d", &o.atX, &o.atY) != 2)
                 return error.empty() ? (error = L"bad --at, give X,Y", false) : false;
             o.hasAt = true;
+        } else if (a == L"--held") {
+            if (!value(v)) return false;
+            o.held = v;
         } else if (a == L"--dir") {
             if (!value(v)) return false;
             o.dir = v;
@@ -283,7 +291,9 @@ int Run(const std::wstring& cmd, const Options& o) {
         if (!Input::TypeInto(w, o.args[0])) return Fail(L"could not focus " + w.Describe());
     } else if (cmd == L"click") {
         MouseButton b = o.right ? MouseButton::Right : MouseButton::Left;
-        bool hit = o.twice ? Input::DoubleClick(w) : o.hasAt ? Input::ClickAt(w, o.atX, o.atY, b) : Input::Click(w, b);
+        bool hit = o.twice   ? (o.hasAt ? Input::DoubleClickAt(w, o.atX, o.atY) : Input::DoubleClick(w))
+                   : o.hasAt ? Input::ClickAt(w, o.atX, o.atY, b, o.held)
+                             : Input::Click(w, b, o.held);
         if (!hit) return Fail(L"the click landed beside " + w.Describe());
     } else if (cmd == L"click-tab") {
         long long n = 0;
@@ -328,6 +338,8 @@ int Run(const std::wstring& cmd, const Options& o) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // UTF-8 bytes as they are, lines ending in "\n" as scripts on Linux expect.
+    _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 2 || std::wstring(argv[1]) == L"help" || std::wstring(argv[1]) == L"--help") {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
