@@ -4,14 +4,20 @@
 // after one round, and normalising the line breaks of the text gives what
 // the rule says.
 //
-// Input: a choice byte (the code page, from the list below), then the bytes.
+// The streaming reader gives the same units in blocks of any size, also when
+// sent back to a point where an earlier block began.
+//
+// Input: a choice byte (the code page, from the list below), a byte for the
+// reader's block size, then the bytes.
 
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "engine/FileCounter.h"
 #include "platform/CodePage.h"
+#include "settings/TextFileReader.h"
 #include "settings/Util.h"
 
+#include <utility>
 #include <vector>
 
 namespace kqfuzz {
@@ -54,6 +60,7 @@ std::u16string Normalized(const std::u16string& text) {
 int FuzzDecode(const uint8_t* data, size_t size) {
     Input in(data, size);
     const int cp = kCodePages[in.Below(kCodePageCount)];
+    const int blockBytes = 4 + static_cast<int>(in.Byte() % 61);
     const std::string bytes = in.Rest();
     const int n = static_cast<int>(bytes.size());
     const std::string about = "code page " + std::to_string(cp) + ", " + std::to_string(n) + " bytes";
@@ -119,6 +126,40 @@ int FuzzDecode(const uint8_t* data, size_t size) {
     kq::platform::Decode(from, body.data(), static_cast<int>(body.size()), expected);
     KQ_FUZZ_CHECK(Units(read) == expected, "decode",
           about + ": the file read as " + Shown(Units(read)) + ", its bytes decode to " + Shown(expected));
+
+    // in blocks, and again from the start of one of them
+    kq::TextFileReader reader(blockBytes);
+    kq::platform::FileError error = kq::platform::kFileOk;
+    KQ_FUZZ_CHECK(reader.Open(path, cp, error), "decode", about + ": the reader cannot open the file");
+    std::u16string streamed;
+    std::vector<std::pair<int64_t, size_t>> starts; // a block's point and where its units begin
+    for (;;) {
+        const int64_t point = reader.Tell();
+        kq::wchar* units = nullptr;
+        const int got = reader.Next(units);
+        KQ_FUZZ_CHECK(got >= 0, "decode", about + ": a block could not be read");
+        if (got == 0)
+            break;
+        starts.push_back({point, streamed.size()});
+        streamed.append(units, static_cast<size_t>(got));
+    }
+    KQ_FUZZ_CHECK(streamed == expected, "decode",
+                  about + ", blocks of " + std::to_string(blockBytes) + " bytes: read as " + Shown(streamed) +
+                      ", the whole file as " + Shown(expected));
+    if (!starts.empty()) {
+        const auto& from = starts[starts.size() / 2];
+        KQ_FUZZ_CHECK(reader.Seek(from.first), "decode", about + ": the reader cannot go back");
+        std::u16string again;
+        for (;;) {
+            kq::wchar* units = nullptr;
+            const int got = reader.Next(units);
+            if (got <= 0)
+                break;
+            again.append(units, static_cast<size_t>(got));
+        }
+        KQ_FUZZ_CHECK(again == streamed.substr(from.second), "decode",
+                      about + ": read again from " + std::to_string(from.first) + " as " + Shown(again));
+    }
 
     // line breaks as the per-file counter leaves them
     kq::Str lines(read);
