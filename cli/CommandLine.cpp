@@ -26,6 +26,7 @@ const char kUsage[] =
     "                  (en-US, ja-JP, zh-CN, zh-TW). Default: en-US\n"
     "  --quiet         no progress output\n"
     "  --help          show this text and exit\n"
+    "  --version       show the program's version and exit\n"
     "\n"
     "Progress goes to standard error (on a terminal one line, updated in place),\n"
     "messages to standard error, the final counts to standard output.\n"
@@ -48,7 +49,7 @@ bool Is(const Str& arg, const wchar* name) {
 
 } // namespace
 
-CommandLine::CommandLine() : mHasHtml(false), mHasCsv(false), mLang(u"en-US"), mQuiet(false), mHelp(false) {}
+CommandLine::CommandLine() : mHasHtml(false), mHasCsv(false), mLang(u"en-US"), mQuiet(false), mHelp(false), mVersion(false) {}
 
 bool CommandLine::Parse(const std::vector<Str>& args) {
     static const wchar* const kValued[] = {u"--html", u"--csv", u"--config", u"--lang"};
@@ -65,6 +66,10 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
         }
         if (Is(arg, u"--help") || Is(arg, u"-h") || Is(arg, u"-?")) {
             mHelp = true;
+            continue;
+        }
+        if (Is(arg, u"--version")) {
+            mVersion = true;
             continue;
         }
         if (Is(arg, u"--quiet") || Is(arg, u"-q")) {

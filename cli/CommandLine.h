@@ -25,6 +25,7 @@ struct CommandLine {
     Str mLang;
     bool mQuiet;
     bool mHelp;
+    bool mVersion;
     Str mError;
 };
 

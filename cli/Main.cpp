@@ -10,6 +10,7 @@
 #include "report/ReportOutput.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
+#include "core/Version.h"
 
 #include <exception>
 
@@ -20,6 +21,12 @@ using kq::platform::Path;
 namespace {
 
 enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled = 130 };
+
+#ifdef KQ_NARROW_BUILD
+const char kProgramName[] = "qvTarvikCA";
+#else
+const char kProgramName[] = "qvTarvikC";
+#endif
 
 int BadUsage(const Str& what) {
     Write(kErr, "qvTarvikC: ");
@@ -96,6 +103,11 @@ int Count(int argc, char** argv) {
     if (!cl.Parse(args)) return BadUsage(cl.mError);
     if (cl.mHelp) {
         Write(kOut, kUsage);
+        return kExitDone;
+    }
+    if (cl.mVersion) {
+        // Through Str: a console shows the notice in its own characters.
+        Write(kOut, Concat(kProgramName, Str::FromUtf8(" " KQ_VERSION_TEXT "\n"), KQ_COPYRIGHT "\n"));
         return kExitDone;
     }
     if (!LoadLanguage(cl.mLang)) return BadUsage(Concat("no language pack named '", cl.mLang, "'"));

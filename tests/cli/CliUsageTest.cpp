@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "core/Version.h"
+
 namespace {
 
 using kqtest::CliResult;
@@ -24,9 +26,28 @@ TEST_F(CliUsage, HelpDocumentsEveryOptionAndTheExitStatus) {
     CliResult r = RunCli({"--help"}, mScratch);
     EXPECT_EQ(r.status, 0);
     for (const char* word : {"--html FILE", "--csv FILE", "--config FILE", "--lang NAME", "--quiet", "--help",
-                             "Exit status", "130", "Ctrl+C", "Example"})
+                             "--version", "Exit status", "130", "Ctrl+C", "Example"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
+}
+
+// The version line is what the version resource and the about box show;
+// --version answers before anything is checked, as --help does.
+TEST_F(CliUsage, VersionPrintsTheProgramsVersionTextAndExits) {
+#ifdef KQ_NARROW_BUILD
+    const std::string name = "qvTarvikCA";
+#else
+    const std::string name = "qvTarvikC";
+#endif
+    const std::string expected = name + " Ver 1.00 build 20071205\n" KQ_COPYRIGHT "\n";
+    ASSERT_EQ(std::string(KQ_VERSION_TEXT), "Ver 1.00 build 20071205");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
+                                                 {"missing-folder", "--version", "--lang", "xx-NOPE"}}) {
+        CliResult r = RunCli(args, mScratch);
+        EXPECT_EQ(r.status, 0) << args.size();
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
