@@ -98,6 +98,12 @@ kq_nsis_define(defs RELEASE "${KQ_RELEASE}")
 kq_nsis_define(defs COPYRIGHT "${KQ_COPYRIGHT}")
 kq_nsis_define(defs STAGE "${stage}")
 kq_nsis_define(defs OUTFILE "${KQ_SETUP}")
+# The program's own icon for the installer, once the program has one.
+file(GLOB program_icon CONFIGURE_DEPENDS ${KQ_ROOT}/resources/icon101*.ico)
+if(program_icon)
+  list(GET program_icon 0 program_icon)
+  kq_nsis_define(defs ICON "${program_icon}")
+endif()
 kq_write_if_changed(${gen}/setup-defines.nsh "${defs}")
 
 # The files as they ship: the programs without their symbol tables.
@@ -139,7 +145,7 @@ if(KQ_MAKENSIS)
   add_custom_command(OUTPUT ${KQ_SETUP}
     COMMAND ${KQ_MAKENSIS} -V2 -NOCD "-DDEFINES=${gen}/setup-defines.nsh" "-DLANGTEXTS=${gen}/setup-texts.nsh"
       ${nsi}
-    DEPENDS ${staged} ${nsi} ${gen}/setup-defines.nsh ${gen}/setup-texts.nsh
+    DEPENDS ${staged} ${nsi} ${gen}/setup-defines.nsh ${gen}/setup-texts.nsh ${program_icon}
     COMMENT "Building ${KQ_SETUP}")
   list(APPEND dist_outputs ${KQ_SETUP})
 else()
@@ -173,6 +179,6 @@ if(KQ_ZIP_TOOL AND KQ_MAKENSIS)
   endif()
   add_test(NAME release_install
     COMMAND ${KQ_ROOT}/tests/release/install-test.sh ${KQ_SETUP} ${KQ_ZIP} ${KQ_ROOT}/tests/data/run/tree
-      ${CMAKE_BINARY_DIR}/release-test ${window} ${CMAKE_OBJDUMP})
+      ${CMAKE_BINARY_DIR}/release-test ${window} ${CMAKE_OBJDUMP} "${KQ_VERSION_TEXT}")
   set_tests_properties(release_install PROPERTIES TIMEOUT 600)
 endif()

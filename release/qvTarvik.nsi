@@ -41,6 +41,10 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ABORTWARNING
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
 !define MUI_FINISHPAGE_RUN "$INSTDIR\qvTarvik.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
@@ -113,12 +117,20 @@ Section "un.$(SetupProgram)" UnSecProgram
   DeleteRegKey HKCU "${UNINST_KEY}"
 SectionEnd
 
-; The files the programs write beside themselves, and the user's packs.
+; The files the programs write beside themselves, and the user's packs. By
+; name, not by pattern: the folder may be one the user shares with other
+; programs that keep files of the same kinds.
+!macro DeleteUserFiles program
+  Delete "$INSTDIR\${program}.exe.ini"
+  Delete "$INSTDIR\${program}.exe.lang"
+  Delete "$INSTDIR\${program}.exe.log"
+  Delete "$INSTDIR\${program}.exe.log.bak"
+!macroend
 Section /o "un.$(SetupUserFiles)" UnSecUserFiles
-  Delete "$INSTDIR\*.exe.ini"
-  Delete "$INSTDIR\*.exe.lang"
-  Delete "$INSTDIR\*.exe.log"
-  Delete "$INSTDIR\*.exe.log.bak"
+  !insertmacro DeleteUserFiles qvTarvik
+  !insertmacro DeleteUserFiles qvTarvikA
+  !insertmacro DeleteUserFiles qvTarvikC
+  !insertmacro DeleteUserFiles qvTarvikCA
   Delete "$INSTDIR\Lang\*.ini"
 SectionEnd
 

@@ -8,15 +8,16 @@
 # /PURGE that does not, and the zip unpacked into a fresh folder run the same
 # way.
 #
-# Usage: install-test.sh SETUP.EXE ZIP TREE WORKDIR WINDOW OBJDUMP
+# Usage: install-test.sh SETUP.EXE ZIP TREE WORKDIR WINDOW OBJDUMP VERSION
 #   TREE     a folder to count
 #   WORKDIR  made afresh for the prefix, the unpacked zip and the reports
 #   WINDOW   1 when the window program is built to show its main window
 #            (a window that does not appear is then a failure), 0 while the
 #            entry point shows none (that part is then skipped, and says so)
 #   OBJDUMP  the toolchain's objdump, to list the DLLs each program imports
+#   VERSION  the program's version text, as --version and the title bar show it
 set -uo pipefail
-setup=$1 zip=$2 tree=$3 work=$4 window=$5 objdump=$6
+setup=$1 zip=$2 tree=$3 work=$4 window=$5 objdump=$6 version=$7
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -24,6 +25,10 @@ note() { echo "-- $*"; }
 
 rm -rf "$work"
 mkdir -p "$work"
+# The programs run from other folders: every path absolute.
+work=$(cd "$work" && pwd) tree=$(cd "$tree" && pwd)
+setup=$(cd "$(dirname "$setup")" && pwd)/$(basename "$setup")
+zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
 # No menu entries or file associations in the host's desktop for the
 # shortcuts the installer makes.
@@ -86,7 +91,8 @@ check_counters() {
     [ -s "$out/report.html" ] && [ -s "$out/report.csv" ] || fail "$what $exe wrote no reports"
     grep -q 'main\.c' "$out/report.csv" || fail "$what $exe: the CSV report lists no main.c"
     wine "$dir/$exe" --version >"$out/version" 2>&1 || fail "$what $exe --version failed"
-    grep -q "^qvTarvikCA\? Ver 1.00 build 20071205" "$out/version" || fail "$what $exe --version: $(cat "$out/version")"
+    grep -qxF "${exe%.exe} $version" <<<"$(head -1 "$out/version" | tr -d '\r')" \
+      || fail "$what $exe --version: $(cat "$out/version")"
   done
 }
 
@@ -112,7 +118,10 @@ check_window() {
     fi
     return
   fi
-  note "$what $exe: window '$(xdotool getwindowname "$wid")'"
+  title=$(xdotool getwindowname "$wid")
+  note "$what $exe: window '$title'"
+  # The caption is the application's name with its version text.
+  [[ $title == *"($version)"* ]] || fail "$what $exe: the title '$title' does not hold ($version)"
   import -window root "$work/${what}-${exe%.exe}.png" 2>/dev/null || true
   # No window manager on the display: focus the window, then the keys.
   xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -130,7 +139,10 @@ uninstall() {
 }
 
 # Files the programs and the user leave beside the programs.
-user_files=(qvTarvik.exe.ini qvTarvik.exe.lang qvTarvik.exe.log qvTarvikA.exe.ini Lang/de-DE.ini)
+user_files=(qvTarvik.exe.ini qvTarvik.exe.lang qvTarvik.exe.log qvTarvik.exe.log.bak qvTarvikA.exe.ini
+            qvTarvikA.exe.lang qvTarvikCA.exe.log Lang/de-DE.ini)
+# A file of another program in the same folder, which no uninstall touches.
+foreign=other.exe.ini
 add_user_files() {
   local f
   for f in "${user_files[@]}"; do
@@ -185,8 +197,10 @@ for f in "${user_files[@]}"; do [ -f "$inst/$f" ] || fail "uninstall deleted the
 note "install over the kept files, uninstall with /PURGE"
 wine "$setup" /S || fail "the second install failed"
 for f in "${user_files[@]}"; do [ -f "$inst/$f" ] || fail "the second install lost the user's $f"; done
+printf '[Other]\r\n' >"$inst/$foreign"
 uninstall /PURGE
-[ ! -e "$inst" ] || fail "uninstall /PURGE left $(cd "$inst" && find . -type f | tr '\n' ' ')"
+left=$(cd "$inst" 2>/dev/null && find . -type f | sed 's|^\./||' | tr '\n' ' ')
+[ "$left" = "$foreign " ] || fail "uninstall /PURGE should leave only $foreign, left: $left"
 
 note "the unpacked zip"
 check_counters "$unzipped" portable
