@@ -1,6 +1,7 @@
 #include "settings/Util.h"
 
 #include "core/Exception.h"
+#include "platform/Chooser.h"
 #include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "platform/Resource.h"
@@ -479,6 +480,64 @@ Str Util::GetExtensionPart(const Str& path) {
             if (w.GetAt(i) == '.') return w.Substring(i + 1);
         return Str(u"");
     });
+}
+
+// ---- choosers ---------------------------------------------------------------
+
+namespace {
+
+// Any text as UTF-16 for the dialogs, zero units (between filter parts) kept.
+std::u16string DialogText(const Str& text) {
+    if (text.IsNull() || text.GetLength() == 0) return std::u16string();
+    Str wide(kCodePageUtf16, text);
+    return std::u16string(wide.GetWide(), size_t(wide.GetLength()));
+}
+
+Str ChosenPath(ChooserResult result, const std::u16string& path, unsigned error, const wchar* operation) {
+    if (result == kChosen) return Str(kCodePageUtf16, path.c_str());
+    if (result == kChooserFailed)
+        LogWarn(u"[Util::%s]The dialog failed, error 0x%x.", operation, static_cast<int>(error));
+    return Str();
+}
+
+Str ChooseFileWith(FileChooserArgs& args, const Str& initialPath, const Str& filter, const Str& extension,
+                   const Str& title) {
+    args.initialPath = DialogText(initialPath);
+    args.filter = DialogText(filter);
+    args.title = DialogText(title);
+    // ".ini" and "ini" name the same extension; the dialog adds its own period.
+    args.defaultExtension = DialogText(extension);
+    size_t dots = args.defaultExtension.find_first_not_of(u'.');
+    args.defaultExtension.erase(0, dots == std::u16string::npos ? args.defaultExtension.size() : dots);
+    std::u16string path;
+    unsigned error = 0;
+    ChooserResult result = ChooseFile(args, path, error);
+    return ChosenPath(result, path, error, args.save ? u"ChooseSaveFile" : u"ChooseOpenFile");
+}
+
+} // namespace
+
+Str Util::ChooseOpenFile(const Str& initialPath, const Str& filter, const Str& defaultExtension, void* owner,
+                         const Str& title, bool multiple) {
+    FileChooserArgs args;
+    args.owner = owner;
+    args.multiple = multiple;
+    return ChooseFileWith(args, initialPath, filter, defaultExtension, title);
+}
+
+Str Util::ChooseSaveFile(const Str& initialPath, const Str& filter, const Str& defaultExtension, void* owner,
+                         const Str& title) {
+    FileChooserArgs args;
+    args.owner = owner;
+    args.save = true;
+    return ChooseFileWith(args, initialPath, filter, defaultExtension, title);
+}
+
+Str Util::ChooseFolder(const Str& initialPath, void* owner, const Str& title) {
+    std::u16string path;
+    unsigned error = 0;
+    ChooserResult result = platform::ChooseFolder(DialogText(initialPath), owner, DialogText(title), path, error);
+    return ChosenPath(result, path, error, u"ChooseFolder");
 }
 
 } // namespace kq

@@ -87,6 +87,22 @@ public:
     // false when the file cannot be looked up.
     static bool GetFileSizeAndTime(const Str& path, uint64_t& size, platform::LocalTime& lastWrite);
 
+    // The system's file and folder dialogs, owned by the window given. Each
+    // returns the chosen path, or a null text when the user cancelled or the
+    // dialog failed (a failure is logged with the system's error). The filter
+    // is a list of pairs (display text, pattern), each ended by a zero unit;
+    // the default extension may be given with or without its period.
+    // Open: existing files only; with `multiple` the user may pick several
+    // files, and the first one's full path comes back.
+    static Str ChooseOpenFile(const Str& initialPath, const Str& filter, const Str& defaultExtension, void* owner,
+                              const Str& title, bool multiple = false);
+    // Save: an existing folder, and a question before an existing file is replaced.
+    static Str ChooseSaveFile(const Str& initialPath, const Str& filter, const Str& defaultExtension, void* owner,
+                              const Str& title);
+    // A file-system folder, ending with "\"; the dialog's caption is the
+    // title and it opens on the initial folder.
+    static Str ChooseFolder(const Str& initialPath, void* owner, const Str& title);
+
     static bool RemoveFile(const Str& path);
     // In one step when replacing: readers see the old or the new file.
     static bool RenameFile(const Str& from, const Str& to, bool replace);

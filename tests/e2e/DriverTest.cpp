@@ -8,7 +8,7 @@ using namespace kq::e2e;
 
 namespace {
 
-enum { kStatus = 100, kEdit, kList, kMulti, kCombo, kCheck, kAsk, kChecks, kTabs };
+enum { kStatus = 100, kEdit, kList, kMulti, kCombo, kCheck, kAsk, kChecks, kTabs, kFolder, kSave };
 
 class DriverTest : public E2eTest {
 protected:
@@ -190,6 +190,55 @@ TEST_F(DriverTest, MessageBoxesAreReadAndAnsweredByCaptionOrId) {
     EXPECT_TRUE(StatusBecomes(L"answer 6")) << Utf8(status.Text());
     EXPECT_TRUE(main.Enabled());
     EXPECT_FALSE(MsgBox::Find(target->Id()));
+}
+
+TEST_F(DriverTest, FolderDialogIsAnsweredThroughItsTree) {
+    ASSERT_TRUE(Input::Click(Control(kFolder)));
+    Window dialog = FileDialog::WaitFolder(target->Id(), kWaitMs);
+    ASSERT_TRUE(dialog) << "no folder dialog";
+    EXPECT_FALSE(FileDialog::IsFileDialog(dialog));
+    EXPECT_FALSE(MsgBox::IsMessageBox(dialog));
+    EXPECT_FALSE(FileDialog::ChooseFolder(dialog, L"Z:\\no such folder here")) << "a missing folder is not chosen";
+    EXPECT_TRUE(dialog.Visible());
+    ASSERT_TRUE(FileDialog::ChooseFolder(dialog, WorkFolder()));
+    EXPECT_TRUE(StatusBecomes(L"folder " + WorkFolder())) << Utf8(status.Text());
+
+    ASSERT_TRUE(Input::Click(Control(kFolder)));
+    dialog = FileDialog::WaitFolder(target->Id(), kWaitMs);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(FileDialog::Cancel(dialog));
+    EXPECT_TRUE(StatusBecomes(L"folder cancelled")) << Utf8(status.Text());
+}
+
+TEST_F(DriverTest, SaveDialogTakesATypedPathAndAsksBeforeReplacing) {
+    const std::wstring file = WorkFolder() + L"\\report out.csv";
+    ASSERT_TRUE(Input::Click(Control(kSave)));
+    Window dialog = FileDialog::Wait(target->Id(), kWaitMs);
+    ASSERT_TRUE(dialog) << "no save dialog";
+    EXPECT_EQ(L"select output file:", dialog.Text());
+    EXPECT_TRUE(FileDialog::NameField(dialog));
+    ASSERT_TRUE(FileDialog::Choose(dialog, file));
+    EXPECT_TRUE(StatusBecomes(L"save " + file)) << Utf8(status.Text());
+
+    // An existing file: the dialog asks first and stays until answered.
+    ASSERT_TRUE(WriteFileBytes(file, "a,b\r\n"));
+    ASSERT_TRUE(Input::Click(Control(kSave)));
+    dialog = FileDialog::Wait(target->Id(), kWaitMs);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(FileDialog::Choose(dialog, file));
+    Window ask = MsgBox::Wait(target->Id(), kWaitMs);
+    ASSERT_TRUE(ask) << "no question before replacing";
+    EXPECT_EQ(dialog, ask.Owner());
+    Shot(L"replace-question");
+    ASSERT_TRUE(MsgBox::Press(ask, IDYES));
+    EXPECT_TRUE(Finder::WaitUntil([&] { return !dialog.Visible(); }, kWaitMs));
+    EXPECT_TRUE(StatusBecomes(L"save " + file)) << Utf8(status.Text());
+
+    ASSERT_TRUE(Input::Click(Control(kSave)));
+    dialog = FileDialog::Wait(target->Id(), kWaitMs);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(FileDialog::Cancel(dialog));
+    EXPECT_TRUE(StatusBecomes(L"save cancelled")) << Utf8(status.Text());
 }
 
 TEST_F(DriverTest, ProcessEndAndExitCodeAreReported) {

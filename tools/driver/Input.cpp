@@ -212,6 +212,13 @@ bool Input::ClickTab(const Window& tabs, int index) {
     return ClickAt(tabs, r.CentreX() - c.left, r.CentreY() - c.top);
 }
 
+bool Input::ClickTreeItem(const Window& tree, Window::TreeItem item) {
+    Rect r = tree.TreeItemRect(item);
+    if (r.Width() <= 0 || r.Height() <= 0) return false;
+    Rect c = tree.ClientRect();
+    return ClickAt(tree, r.CentreX() - c.left, r.CentreY() - c.top);
+}
+
 void Input::ClickScreen(int x, int y, MouseButton button) {
     MoveTo(x, y);
     MouseEvent(ButtonFlag(button, false));

@@ -32,6 +32,8 @@ public:
     static bool DoubleClickAt(const Window& w, int x, int y);
     // Clicks the tab of a tab control (TCM_GETITEMRECT gives where it is).
     static bool ClickTab(const Window& tabs, int index);
+    // Clicks an item's text in a tree view (scrolled into view first).
+    static bool ClickTreeItem(const Window& tree, Window::TreeItem item);
     // A click at a point of the screen, with nothing brought to the front.
     static void ClickScreen(int x, int y, MouseButton button = MouseButton::Left);
     static void MoveTo(int x, int y);

@@ -298,6 +298,90 @@ Rect Window::TabRect(int index) const {
     return Rect{r.left, r.top, r.right, r.bottom};
 }
 
+Window::TreeItem Window::TreeRoot() const {
+    return static_cast<TreeItem>(SendOr(TVM_GETNEXTITEM, TVGN_ROOT, 0, 0));
+}
+
+Window::TreeItem Window::TreeFirstChild(TreeItem item) const {
+    return static_cast<TreeItem>(SendOr(TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(item), 0));
+}
+
+Window::TreeItem Window::TreeNextSibling(TreeItem item) const {
+    return static_cast<TreeItem>(SendOr(TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(item), 0));
+}
+
+Window::TreeItem Window::TreeSelection() const {
+    return static_cast<TreeItem>(SendOr(TVM_GETNEXTITEM, TVGN_CARET, 0, 0));
+}
+
+std::vector<Window::TreeItem> Window::TreeChildren(TreeItem item) const {
+    std::vector<TreeItem> out;
+    for (TreeItem c = TreeFirstChild(item); c; c = TreeNextSibling(c)) out.push_back(c);
+    return out;
+}
+
+std::wstring Window::TreeText(TreeItem item) const {
+    const int kChars = 260;
+    RemoteMemory mem(ProcessId(), sizeof(TVITEMW) + (kChars + 1) * sizeof(wchar_t));
+    if (!mem.Valid() || !item) return std::wstring();
+    TVITEMW tv = {};
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = reinterpret_cast<HTREEITEM>(item);
+    tv.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(mem.Address()) + sizeof(TVITEMW));
+    tv.cchTextMax = kChars;
+    wchar_t empty = 0;
+    LRESULT ok = 0;
+    if (!mem.Write(&tv, sizeof tv) || !mem.Write(&empty, sizeof empty, sizeof(TVITEMW)) ||
+        !Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(mem.Address()), &ok) || !ok || !mem.Read(&tv, sizeof tv))
+        return std::wstring();
+    wchar_t buf[kChars + 1] = L"";
+    if (!RemoteMemory::ReadFrom(ProcessId(), tv.pszText, buf, kChars * sizeof(wchar_t))) return std::wstring();
+    buf[kChars] = 0;
+    return buf;
+}
+
+bool Window::TreeExpand(TreeItem item) const {
+    LRESULT r = 0;
+    return item && Send(TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(item), &r) && r;
+}
+
+Rect Window::TreeItemRect(TreeItem item) const {
+    RemoteMemory mem(ProcessId(), sizeof(RECT));
+    if (!mem.Valid() || !item) return Rect();
+    Send(TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(item));
+    // The rectangle's first bytes carry the item in.
+    RECT r = {};
+    *reinterpret_cast<HTREEITEM*>(&r) = reinterpret_cast<HTREEITEM>(item);
+    LRESULT ok = 0;
+    if (!mem.Write(&r, sizeof r) || !Send(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(mem.Address()), &ok) ||
+        !ok || !mem.Read(&r, sizeof r))
+        return Rect();
+    MapWindowPoints(mHwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+Window::TreeItem Window::TreeFind(const std::vector<std::wstring>& path) const {
+    TreeItem at = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        std::vector<TreeItem> level;
+        if (i == 0) {
+            for (TreeItem c = TreeRoot(); c; c = TreeNextSibling(c)) level.push_back(c);
+        } else {
+            TreeExpand(at);
+            level = TreeChildren(at);
+        }
+        TreeItem found = 0;
+        for (TreeItem c : level)
+            if (EqualNoCase(TreeText(c), path[i])) {
+                found = c;
+                break;
+            }
+        if (!found) return 0;
+        at = found;
+    }
+    return at;
+}
+
 std::vector<std::wstring> Window::MenuBarItems() const {
     return MenuTexts(mHwnd ? GetMenu(mHwnd) : nullptr);
 }

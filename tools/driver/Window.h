@@ -102,6 +102,25 @@ public:
     // The tab's rectangle in screen coordinates, for a click on it.
     Rect TabRect(int index) const;
 
+    // Tree views (TVM_*). An item is the tree's own handle of it, used only
+    // as a value in messages to the tree; 0 is none.
+    using TreeItem = ULONG_PTR;
+    TreeItem TreeRoot() const;
+    TreeItem TreeFirstChild(TreeItem item) const;
+    TreeItem TreeNextSibling(TreeItem item) const;
+    TreeItem TreeSelection() const;
+    std::vector<TreeItem> TreeChildren(TreeItem item) const;
+    std::wstring TreeText(TreeItem item) const;
+    // Expands the item as its plus sign would (the tree's owner fills the
+    // children of a lazily filled tree then).
+    bool TreeExpand(TreeItem item) const;
+    // Scrolls the item into view and gives its text's rectangle in screen
+    // coordinates, for a click on it.
+    Rect TreeItemRect(TreeItem item) const;
+    // The item reached from the root by these texts (compared without case),
+    // expanding each step; 0 when a step is missing.
+    TreeItem TreeFind(const std::vector<std::wstring>& path) const;
+
     // The system menu bar of a top-level window (GetMenu): the texts of its
     // items, and of the items of one of its submenus; empty when the window
     // has no system menu or the system does not let another process read it.

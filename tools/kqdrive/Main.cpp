@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/driver/FileDialog.h"
 #include "tools/driver/Finder.h"
 #include "tools/driver/Input.h"
 #include "tools/driver/Match.h"
@@ -59,9 +60,13 @@ const char kUsage[] =
     "  check                          BM_GETCHECK (0, 1, 2)\n"
     "  checklist [COLUMN]             rows of an owner-drawn check list with their checks\n"
     "  tab                            tab texts, the selected one marked with *\n"
+    "  treeview                       the items of a tree view loaded so far, the selected one marked\n"
+    "  tree-select TEXT...            expand along the texts from the root, click the last item\n"
     "  menu [INDEX]                   the system menu bar, or one of its submenus\n"
     "  msgbox --pid N                 wait for a message box: its caption, text and buttons\n"
     "  answer --pid N BUTTON          press a message box button by caption or id\n"
+    "  choose-file --pid N PATH       answer an open or save dialog with the path\n"
+    "  choose-folder --pid N PATH     answer a folder dialog by clicking through its tree\n"
     "  wait-gone                      wait until the window is destroyed\n"
     "  wait-exit --pid N              wait for the process to end; exit status is its exit code\n"
     "  shot NAME                      screenshot NAME.png (under tools/e2e-run only)\n"
@@ -185,6 +190,14 @@ Window Target(const Options& o, bool wait = true) {
     return wait ? Finder::Wait(o.match, o.timeoutMs) : Finder::First(o.match);
 }
 
+void PrintTree(const Window& tree, Window::TreeItem item, int depth, Window::TreeItem selected) {
+    for (; item; item = tree.TreeNextSibling(item)) {
+        Print(std::wstring(item == selected ? L"* " : L"  ") + std::wstring(static_cast<size_t>(depth) * 2, L' ') +
+              tree.TreeText(item));
+        PrintTree(tree, tree.TreeFirstChild(item), depth + 1, selected);
+    }
+}
+
 void PrintItems(const std::vector<std::wstring>& items, const std::vector<int>& selected) {
     for (size_t i = 0; i < items.size(); ++i) {
         bool sel = false;
@@ -259,6 +272,15 @@ int Run(const std::wstring& cmd, const Options& o) {
         bool pressed = Number(o.args[0], id) ? MsgBox::Press(box, static_cast<int>(id)) : MsgBox::Press(box, o.args[0]);
         return pressed ? 0 : Fail(L"could not press " + o.args[0]);
     }
+    if (cmd == L"choose-file" || cmd == L"choose-folder") {
+        if (!o.pid) return Fail(cmd + L" needs --pid");
+        if (o.args.empty()) return Fail(cmd + L" needs the path");
+        bool file = cmd == L"choose-file";
+        Window dialog = file ? FileDialog::Wait(o.pid, o.timeoutMs) : FileDialog::WaitFolder(o.pid, o.timeoutMs);
+        if (!dialog) return Fail(file ? L"no file dialog" : L"no folder dialog");
+        bool closed = file ? FileDialog::Choose(dialog, o.args[0]) : FileDialog::ChooseFolder(dialog, o.args[0]);
+        return closed ? 0 : Fail(L"the dialog stayed open");
+    }
     if (cmd == L"wait-exit") {
         if (!o.pid) return Fail(L"wait-exit needs --pid");
         Process p;
@@ -319,6 +341,13 @@ int Run(const std::wstring& cmd, const Options& o) {
         std::vector<std::wstring> items;
         for (int i = 0; i < n; ++i) items.push_back(w.TabText(i));
         PrintItems(items, std::vector<int>(1, w.TabSelection()));
+    } else if (cmd == L"treeview") {
+        PrintTree(w, w.TreeRoot(), 0, w.TreeSelection());
+    } else if (cmd == L"tree-select") {
+        if (o.args.empty()) return Fail(L"tree-select needs the item texts from the root");
+        Window::TreeItem item = w.TreeFind(o.args);
+        if (!item) return Fail(L"no such item");
+        if (!Input::ClickTreeItem(w, item)) return Fail(L"the click landed beside the item");
     } else if (cmd == L"menu") {
         long long index = -1;
         if (!o.args.empty() && !Number(o.args[0], index)) return Fail(L"bad menu index");

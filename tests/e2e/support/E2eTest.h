@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/driver/FileDialog.h"
 #include "tools/driver/Finder.h"
 #include "tools/driver/Input.h"
 #include "tools/driver/Match.h"

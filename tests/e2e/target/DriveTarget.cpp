@@ -6,13 +6,15 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
 
 #include <cstdio>
 
 namespace {
 
 enum {
-    kStatus = 100, kEdit, kList, kMulti, kCombo, kCheck, kAsk, kChecks, kTabs,
+    kStatus = 100, kEdit, kList, kMulti, kCombo, kCheck, kAsk, kChecks, kTabs, kFolder, kSave,
     kCmdOpen = 200, kCmdRefresh, kCmdExit, kCmdAbout,
 };
 
@@ -66,6 +68,8 @@ void Create(HWND hwnd) {
     SendMessage(combo, CB_SETCURSEL, 1, 0);
     Child(hwnd, TEXT("Button"), TEXT("&Remember"), WS_TABSTOP | BS_AUTOCHECKBOX, 270, 110, 120, 22, kCheck);
     Child(hwnd, TEXT("Button"), TEXT("&Ask..."), WS_TABSTOP | BS_PUSHBUTTON, 270, 140, 120, 26, kAsk);
+    Child(hwnd, TEXT("Button"), TEXT("Fol&der..."), WS_TABSTOP | BS_PUSHBUTTON, 270, 172, 58, 26, kFolder);
+    Child(hwnd, TEXT("Button"), TEXT("&Save..."), WS_TABSTOP | BS_PUSHBUTTON, 332, 172, 58, 26, kSave);
     HWND checks = Child(hwnd, TEXT("ListBox"), TEXT(""),
                         WS_BORDER | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 10, 160, 250, 70,
                         kChecks);
@@ -114,6 +118,7 @@ void DrawCheckRow(const DRAWITEMSTRUCT* d) {
 
 void OnCommand(HWND hwnd, int id, int code, HWND control) {
     TCHAR buf[128];
+    TCHAR status[MAX_PATH + 16];
     switch (id) {
     case kCmdOpen: SetStatus(TEXT("command open")); return;
     case kCmdRefresh: SetStatus(TEXT("command refresh")); return;
@@ -125,6 +130,39 @@ void OnCommand(HWND hwnd, int id, int code, HWND control) {
                                MB_YESNO | MB_ICONQUESTION);
             wsprintf(buf, TEXT("answer %d"), r);
             SetStatus(buf);
+        }
+        return;
+    case kFolder:
+        if (code == BN_CLICKED) {
+            // As the program asks for a folder: file-system folders, the new dialog style.
+            BROWSEINFO bi = {};
+            bi.hwndOwner = hwnd;
+            bi.lpszTitle = TEXT("input dir:");
+            bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+            LPITEMIDLIST chosen = SHBrowseForFolder(&bi);
+            TCHAR path[MAX_PATH] = TEXT("");
+            if (chosen) {
+                SHGetPathFromIDList(chosen, path);
+                CoTaskMemFree(chosen);
+            }
+            wsprintf(status, TEXT("folder %s"), chosen ? path : TEXT("cancelled"));
+            SetStatus(status);
+        }
+        return;
+    case kSave:
+        if (code == BN_CLICKED) {
+            TCHAR path[MAX_PATH] = TEXT("");
+            OPENFILENAME ofn = {};
+            ofn.lStructSize = sizeof ofn;
+            ofn.hwndOwner = hwnd;
+            ofn.lpstrFilter = TEXT("Output File(*.csv)\0*.csv\0");
+            ofn.lpstrFile = path;
+            ofn.nMaxFile = MAX_PATH;
+            ofn.lpstrTitle = TEXT("select output file:");
+            ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+            BOOL ok = GetSaveFileName(&ofn);
+            wsprintf(status, TEXT("save %s"), ok ? path : TEXT("cancelled"));
+            SetStatus(status);
         }
         return;
     case kList:
@@ -180,6 +218,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    CoInitialize(nullptr);  // the folder dialog is a shell window
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
     WNDCLASS wc = {};
