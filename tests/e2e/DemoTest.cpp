@@ -123,3 +123,53 @@ TEST_F(DemoTest, OptionsArgumentStartsOnTheSecondPage) {
 }
 
 } // namespace
+
+namespace {
+
+// The framework's own list, check list, check boxes and combo box, read and
+// changed from the outside as the program's tests will meet them.
+TEST_F(DemoTest, FrameworkControlsShowTheirStateToTheSystem) {
+    ASSERT_TRUE(StartDemo({L"controls"}));
+    Window tabs = Wait(Match().Class(L"SysTabControl32"));
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(2, tabs.TabSelection());
+
+    std::vector<Window> lists = Finder::All(Match().Class(L"ListBox").Visible(), tabs);
+    ASSERT_EQ(2u, lists.size());
+    // The folder list comes first in creation order, but Z order may put it
+    // last: tell them apart by what they hold.
+    Window folders = lists[0].ListCount() == 2 ? lists[0] : lists[1];
+    Window types = folders == lists[0] ? lists[1] : lists[0];
+    EXPECT_EQ((std::vector<std::wstring>{L"C:\\projects\\source\\", L"D:\\work\\lib\\"}), folders.ListItems());
+    EXPECT_EQ(0, folders.ListSelection());
+    EXPECT_EQ((std::vector<std::wstring>{L"C/C++", L"C#", L"Java", L"HTML", L"Python"}), types.ListItems());
+    EXPECT_EQ(1, types.ListSelection());
+    const int checks[] = {1, 0, 1, 2, 1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(checks[i], types.CheckListState(i)) << "row " << i;
+
+    // A click in the check column of "C#" ticks it.
+    Rect row = types.ListItemRect(1);
+    Rect client = types.ClientRect();
+    ASSERT_GT(row.Height(), 0);
+    ASSERT_TRUE(Input::ClickAt(types, row.left - client.left + 8, row.CentreY() - client.top));
+    EXPECT_TRUE(Finder::WaitUntil([&] { return types.CheckListState(1) == 1; }, kWaitMs))
+        << "check state " << types.CheckListState(1);
+    EXPECT_EQ(1, types.CheckListState(0)) << "the other rows keep their checks";
+
+    Window subfolders = Wait(Match().Class(L"Button").Text(L"Subfolders").Visible());
+    Window hidden = Wait(Match().Class(L"Button").Text(L"Skip hidden").Visible());
+    EXPECT_EQ(1, subfolders.CheckState());
+    EXPECT_EQ(0, hidden.CheckState());
+    ASSERT_TRUE(Input::Click(hidden));
+    EXPECT_TRUE(Finder::WaitUntil([&] { return hidden.CheckState() == 1; }, kWaitMs));
+
+    Window templates = Wait(Match().Class(L"ComboBox").Visible());
+    EXPECT_EQ((std::vector<std::wstring>{L"Standard", L"Summary only"}), templates.ComboItems());
+    EXPECT_EQ(0, templates.ComboSelection());
+    ASSERT_TRUE(Input::Click(templates));
+    ASSERT_TRUE(Input::Keys(L"down enter"));
+    EXPECT_TRUE(Finder::WaitUntil([&] { return templates.ComboSelection() == 1; }, kWaitMs));
+    Shot(L"controls-page");
+}
+
+} // namespace
