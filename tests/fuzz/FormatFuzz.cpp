@@ -103,28 +103,27 @@ void ArbitraryFormat(Input& in) {
 }
 
 // One conversion with a matching argument, as the C library defines it.
-void AddConversion(Input& in, std::string& format, Arguments& args, std::vector<std::string>& expected,
-                   std::vector<int>& argsUsed) {
+void AddConversion(Input& in, std::string& format, Arguments& args, std::vector<std::string>& expected) {
     static const char kConvs[] = "diuxXocsfFeEgG%";
     char conv = kConvs[in.Below(sizeof(kConvs) - 1)];
     bool numeric = std::strchr("diuxXofFeEgG", conv) != nullptr;
     bool isSigned = std::strchr("difFeEgG", conv) != nullptr;
     bool isFloat = std::strchr("fFeEgG", conv) != nullptr;
-    std::string spec = "%";
+    std::string conversion = "%";
     uint8_t flags = in.Byte();
     if (conv != '%') {
-        if (flags & 1) spec += '-';
-        if ((flags & 2) && isSigned) spec += '+';
-        if ((flags & 4) && isSigned) spec += ' ';
-        if ((flags & 8) && (isFloat || std::strchr("oxX", conv))) spec += '#';
-        if ((flags & 16) && numeric) spec += '0';
-        if (flags & 32) spec += std::to_string(in.Below(40));
-        if ((flags & 64) && conv != 'c') spec += "." + std::to_string(in.Below(40));
-        if ((flags & 128) && std::strchr("diuxXo", conv)) spec += "ll";
+        if (flags & 1) conversion += '-';
+        if ((flags & 2) && isSigned) conversion += '+';
+        if ((flags & 4) && isSigned) conversion += ' ';
+        if ((flags & 8) && (isFloat || std::strchr("oxX", conv))) conversion += '#';
+        if ((flags & 16) && numeric) conversion += '0';
+        if (flags & 32) conversion += std::to_string(in.Below(40));
+        if ((flags & 64) && conv != 'c') conversion += "." + std::to_string(in.Below(40));
+        if ((flags & 128) && std::strchr("diuxXo", conv)) conversion += "ll";
     }
-    spec += conv;
-    format += spec;
-    bool wide = spec.find("ll") != std::string::npos;
+    conversion += conv;
+    format += conversion;
+    bool wide = conversion.find("ll") != std::string::npos;
     char buf[512];
     int i = static_cast<int>(args.list.size());
     switch (conv) {
@@ -132,28 +131,28 @@ void AddConversion(Input& in, std::string& format, Arguments& args, std::vector<
         if (wide) {
             long long v = static_cast<long long>((uint64_t(in.Number()) << 32) | in.Number());
             args.list.push_back(kq::FormatArg(v));
-            std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         } else {
             int v = static_cast<int>(in.Number());
             args.list.push_back(kq::FormatArg(v));
-            std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         }
         break;
     case 'u': case 'x': case 'X': case 'o':
         if (wide) {
             unsigned long long v = (uint64_t(in.Number()) << 32) | in.Number();
             args.list.push_back(kq::FormatArg(v));
-            std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         } else {
             unsigned v = in.Number();
             args.list.push_back(kq::FormatArg(v));
-            std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         }
         break;
     case 'c': {
         int v = 32 + static_cast<int>(in.Below(95));
         args.list.push_back(kq::FormatArg(v));
-        std::snprintf(buf, sizeof buf, spec.c_str(), v);
+        std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         break;
     }
     case 's': {
@@ -161,7 +160,7 @@ void AddConversion(Input& in, std::string& format, Arguments& args, std::vector<
         for (int k = static_cast<int>(in.Below(12)); k > 0; --k)
             t.push_back(static_cast<char>(32 + in.Below(95)));
         args.list.push_back(kq::FormatArg(t.c_str()));
-        std::snprintf(buf, sizeof buf, spec.c_str(), t.c_str());
+        std::snprintf(buf, sizeof buf, conversion.c_str(), t.c_str());
         break;
     }
     case '%':
@@ -174,12 +173,11 @@ void AddConversion(Input& in, std::string& format, Arguments& args, std::vector<
         if (in.Byte() & 1)
             d = static_cast<double>(static_cast<int>(in.Number())) / 1024.0; // values a report shows
         args.list.push_back(kq::FormatArg(d));
-        std::snprintf(buf, sizeof buf, spec.c_str(), d);
+        std::snprintf(buf, sizeof buf, conversion.c_str(), d);
         break;
     }
     }
     expected.push_back(buf);
-    argsUsed.push_back(conv != '%');
 }
 
 void CheckedConversions(Input& in) {
@@ -187,7 +185,6 @@ void CheckedConversions(Input& in) {
     args.list.reserve(8);
     std::string format, expected;
     std::vector<std::string> pieces;
-    std::vector<int> used;
     int count = 1 + static_cast<int>(in.Below(6));
     for (int k = 0; k < count; ++k) {
         std::string literal;
@@ -197,7 +194,7 @@ void CheckedConversions(Input& in) {
         }
         format += literal;
         expected += literal;
-        AddConversion(in, format, args, pieces, used);
+        AddConversion(in, format, args, pieces);
         expected += pieces.back();
     }
     int argCount = static_cast<int>(args.list.size());
