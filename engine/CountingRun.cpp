@@ -73,6 +73,9 @@ CountingRun::CountingRun(RunProgress& progress, RunMessages& messages, RunOutput
       mOutcome(kRunIdle),
       mReportCount(0),
       mCancelled(false),
+      mWalkInput(nullptr),
+      mFinishedNow(false),
+      mFinishedWritten(false),
       mCountsText(kCodePageUtf16, 64) {}
 
 CountingRun::~CountingRun() {}
@@ -94,6 +97,8 @@ bool CountingRun::Fail(const Str& text) {
 bool CountingRun::StartRun(RunInput& input) {
     mOutcome = kRunCheckFailed;
     mCancelled = false;
+    mFinishedNow = false;
+    mFinishedWritten = false;
     mPaths.Clear();
     if (!CheckInput(input)) return false;
     RuleSet& ruleSet = *input.mRuleSet;
@@ -131,20 +136,35 @@ bool CountingRun::StartRun(RunInput& input) {
         SetFileTypes(&ruleSet.mFileTypes);
         SetSink(this);
         ResetRunCounters();
+        mWalkInput = &input;
+        mProgress.SetRunControl(this);
         // After a cancel the run goes on with what was counted.
         WalkFolders(mPaths);
-        WriteSummations(input);
-        written = mOutput.Close();
+        mProgress.SetRunControl(nullptr);
+        mWalkInput = nullptr;
+        if (mFinishedNow) {
+            written = mFinishedWritten;
+        } else {
+            WriteSummations(input);
+            written = mOutput.Close();
+        }
     } catch (...) {
         // Nothing recovers from a framework failure, but the reports and the
         // main window must not stay held by a run that is gone.
-        mOutput.Close();
+        mProgress.SetRunControl(nullptr);
+        mWalkInput = nullptr;
+        if (!mFinishedNow) mOutput.Close();
         mProgress.End();
         SetSink(nullptr);
         throw;
     }
     SetSink(nullptr);
     mProgress.End();
+    if (mFinishedNow) {
+        // The system session is ending: nobody is left to read a message.
+        mOutcome = written ? kRunCancelled : kRunWriteFailed;
+        return written;
+    }
 
     if (!written) {
         // Reporting success here would leave the user with a report that
@@ -260,7 +280,7 @@ bool CountingRun::IsReportFile(const Str& path) const {
 bool CountingRun::WalkFolders(const List<Str>& paths) {
     const int count = paths.GetCount();
     for (int i = 0; i < count; ++i) {
-        if (mProgress.ShouldStop(true)) {
+        if (mProgress.ShouldStop(true) || mFinishedNow) {
             if (!mCancelled) mMessages.ShowStatusText(Text(u"Lang.U_Canceled"));
             mCancelled = true;
             return false;
@@ -298,11 +318,25 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
     return true;
 }
 
+void CountingRun::FinishNow() {
+    if (!mWalkInput || mFinishedNow) return;
+    mFinishedNow = true;
+    mCancelled = true;
+    try {
+        WriteSummations(*mWalkInput);
+        mFinishedWritten = mOutput.Close();
+    } catch (...) {
+        mFinishedWritten = false;
+        mOutput.Close();
+    }
+}
+
 void CountingRun::SetStatus(const Str& text) {
     mProgress.SetStatus(text);
 }
 
 void CountingRun::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
+    if (mFinishedNow) return;  // the reports are closed
     mOutput.WriteFileRow(path, counts, type);
 }
 

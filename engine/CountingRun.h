@@ -37,7 +37,7 @@ enum RunOutcome {
 // Folder links met during the walk are not followed (a link cycle would make
 // the walk endless), and the run's own report files are not counted when
 // they lie inside a walked folder.
-class CountingRun : public FileCounter, private CountSink {
+class CountingRun : public FileCounter, private CountSink, private RunControl {
 public:
     CountingRun(RunProgress& progress, RunMessages& messages, RunOutput& output);
     ~CountingRun() override;
@@ -63,6 +63,9 @@ public:
 private:
     CountingRun(const CountingRun&);
     CountingRun& operator=(const CountingRun&);
+
+    // RunControl
+    void FinishNow() override;
 
     // CountSink
     void SetStatus(const Str& text) override;
@@ -94,6 +97,11 @@ private:
     Str mReportNames[2];
     int mReportCount;
     bool mCancelled;
+    // Set while the walk runs, for FinishNow.
+    RunInput* mWalkInput;
+    // FinishNow closed the reports; written tells whether completely.
+    bool mFinishedNow;
+    bool mFinishedWritten;
     Str mCountsText;
 };
 

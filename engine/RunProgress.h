@@ -5,6 +5,17 @@
 
 namespace kq {
 
+// What a progress display may ask of the run it shows.
+class RunControl {
+public:
+    virtual ~RunControl() {}
+    // Ends the run at once, from inside ShouldStop: what was counted so far is
+    // summed up and the reports are closed before this returns, because the
+    // process may end right after (the end of the system session). The walk
+    // then unwinds without writing anything more and no end message follows.
+    virtual void FinishNow() = 0;
+};
+
 // The progress display of a counting run: in the program the run dialog, in
 // the console counter a line on standard error. The run reaches it only
 // through these operations, between files and between folders, on the one
@@ -34,6 +45,10 @@ public:
     virtual bool ShouldStop(bool ask) = 0;
     // Hides the display and gives the main window back.
     virtual void End() = 0;
+    // The run being shown, from the moment its reports are open until they
+    // are closed; null otherwise. A display that never ends a run early
+    // ignores it.
+    virtual void SetRunControl(RunControl* run) { (void)run; }
 };
 
 } // namespace kq

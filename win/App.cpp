@@ -197,15 +197,16 @@ void App::RunLoop(const volatile bool* stop) {
     }
 }
 
-void App::DoEvents() {
+bool App::DoEvents() {
     MSG peek;
     while (PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
         if (!PumpMessage()) {
             sLoopDepth = 0;
             PostQuitMessage(0);
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 bool App::PumpMessage() {

@@ -76,7 +76,9 @@ public:
     static void Run(Form* form);
     // Runs messages until *stop becomes true or the application quits.
     static void RunLoop(const volatile bool* stop);
-    static void DoEvents();
+    // Runs every message already waiting; false when it met the quit
+    // message (posted again for the loops around).
+    static bool DoEvents();
     static bool PumpMessage();
     static bool PreTranslateMessage(MSG& msg);
     static void Quit();

@@ -269,3 +269,19 @@ TEST_F(DriverTest, ScreenshotsAreWrittenAsPng) {
 }
 
 } // namespace
+
+namespace {
+
+class RunToEndTest : public E2eTest {};
+
+// The console counter, run as a test of the window program runs it to compare
+// reports: its status comes back, and the file it wrote is there.
+TEST_F(RunToEndTest, ConsoleProgramEndsWithItsStatusAndItsFiles) {
+    std::wstring counter = CopyProgram(L"qvTarvikC");
+    std::wstring csv = WorkFolder() + L"\\out.csv";
+    EXPECT_EQ(0, RunToEnd(counter, {L"--quiet", L"--csv", csv, TestDataFolder() + L"\\run\\tree"}));
+    EXPECT_FALSE(ReadFileBytes(csv).empty()) << "no report at " << Utf8(csv);
+    EXPECT_EQ(2, RunToEnd(counter, {L"--no-such-option"}));
+}
+
+} // namespace

@@ -127,6 +127,17 @@ drive::Process& E2eTest::Start(const std::wstring& exe, const std::vector<std::w
     return p;
 }
 
+long E2eTest::RunToEnd(const std::wstring& exe, const std::vector<std::wstring>& args, const std::wstring& folder,
+                       int timeoutMs) {
+    drive::Process& p = Start(exe, args, folder);
+    if (!p.Id()) return -1;
+    if (!p.WaitExit(timeoutMs)) {
+        ADD_FAILURE() << drive::Utf8(exe) << " still runs after " << timeoutMs << " ms";
+        return -1;
+    }
+    return p.ExitCode();
+}
+
 std::wstring E2eTest::Shot(const std::wstring& name) {
     std::wstring error;
     std::wstring path = drive::Screenshot::Take(TestName() + L"-" + name, &error);

@@ -69,6 +69,11 @@ protected:
     // test fails at once when it cannot start.
     drive::Process& Start(const std::wstring& exe, const std::vector<std::wstring>& args = {},
                           const std::wstring& folder = L"");
+    // Runs a program to its end (a console program such as the counter) and
+    // returns its exit code; the test fails, and -1 comes back, when it
+    // cannot start or still runs after the timeout.
+    long RunToEnd(const std::wstring& exe, const std::vector<std::wstring>& args = {},
+                  const std::wstring& folder = L"", int timeoutMs = 120000);
     // A screenshot "<Suite.Test>-<name>.png" in the artifacts folder; its
     // path, or "" (with a note in the output) when there is no runner.
     std::wstring Shot(const std::wstring& name);

@@ -1,0 +1,105 @@
+// The message dialog on real windows: its labels as tall as their wrapped
+// texts, the icon's height when it is taller, the title, and OK clicked.
+#include <gtest/gtest.h>
+
+#include "settings/Config.h"
+#include "settings/IniDoc.h"
+#include "shell/MessageDialog.h"
+#include "win/Button.h"
+#include "win/Label.h"
+#include "tests/TestText.h"
+#include "tests/win/RealInput.h"
+#include "tests/win/ShellTestUtil.h"
+#include "tests/win/WinTestUtil.h"
+
+using namespace kq;
+using namespace kq::win;
+using namespace kq::win::test;
+
+namespace {
+
+RECT Place(Control* c) { return ClientRectIn(c); }
+
+MessageDialog* gDialog = nullptr;
+
+void CALLBACK ClickOk(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!gDialog || !IsWindowVisible(gDialog->GetHandle())) return;
+    KillTimer(nullptr, id);
+    SaveScreenBmp(ShotPath(L"messagedialog"));
+    QueueClick(gDialog->GetOkButton()->GetHandle());
+}
+
+class MessageDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DropQuit();
+        GetConfig().LoadLangFile(LangRequest{Str(u"en-US"), u"LANGFILE", false, false});
+        owner.SetBoundsAndLayout(50, 50, 500, 400);
+        owner.CreateHandle();
+        owner.SetVisible(true);
+        BringToFront(owner.GetHandle());
+    }
+    void TearDown() override {
+        Pump();
+        DropQuit();
+    }
+    Form owner;
+};
+
+TEST_F(MessageDialogTest, AnIconTallerThanTheTextSetsTheTextBlockHeight) {
+    HICON icon = LoadIcon(nullptr, IDI_INFORMATION);
+    MessageDialog* d = new MessageDialog(Str(u"Short."), icon, Str(u"Title"), 360, 32, 48);
+    owner.AddOwned(d);
+    d->CreateHandle();
+    ASSERT_NE(d->GetIconLabel(), nullptr);
+    RECT m = Place(d->GetMessageLabel());
+    EXPECT_EQ(m.left, 32 + 16);
+    EXPECT_EQ(m.top, 10);
+    EXPECT_EQ(m.right - m.left, 360 - 48 - 20);
+    const int b = 48 + 4 + 10;  // icon height + 4, then 10 below
+    RECT ok = Place(d->GetOkButton());
+    EXPECT_EQ(ok.top, b + 11);
+    EXPECT_EQ(ok.left, (360 - 70) / 2);
+    EXPECT_EQ(ok.right - ok.left, 70);
+    RECT w;
+    GetWindowRect(d->GetHandle(), &w);
+    EXPECT_EQ(w.bottom - w.top, b + 69);
+    EXPECT_EQ(w.right - w.left, 360);
+    EXPECT_EQ(WindowTextW(d->GetHandle()), L"Title");
+    EXPECT_EQ(WindowTextW(d->GetOkButton()->GetHandle()), L"OK");
+}
+
+TEST_F(MessageDialogTest, LongTextsWrapAndTheSecondTextFollows) {
+    std::u16string longText;
+    for (int i = 0; i < 30; ++i) longText += u"word ";
+    MessageDialog* d = new MessageDialog(Str(longText.c_str()), nullptr, Str(), 300, 32, 32, Str(u"Second text."));
+    owner.AddOwned(d);
+    d->CreateHandle();
+    EXPECT_EQ(d->GetIconLabel(), nullptr);
+    RECT m = Place(d->GetMessageLabel());
+    EXPECT_EQ(m.left, 16);
+    const int h1 = MessageDialog::MeasureHeight(Str(longText.c_str()), d->GetMessageLabel()->GetFont(), 300 - 36);
+    EXPECT_GT(h1, 20);  // several lines
+    EXPECT_EQ(m.bottom - m.top, h1);
+    ASSERT_NE(d->GetSecondLabel(), nullptr);
+    RECT s = Place(d->GetSecondLabel());
+    EXPECT_EQ(s.top, h1 + 12);
+    EXPECT_EQ(s.left, 16);
+    EXPECT_EQ(Place(d->GetOkButton()).top, h1 + 12 + (s.bottom - s.top) + 11);
+    // no title given: the about box's title
+    EXPECT_EQ(WindowTextW(d->GetHandle()), L"About");
+}
+
+TEST_F(MessageDialogTest, OkEndsTheModalRunWithSix) {
+    MessageDialog* d = new MessageDialog(Str(u"Counting finished."), LoadIcon(nullptr, IDI_INFORMATION), Str(u"qvTarvik"));
+    owner.AddOwned(d);
+    d->Centre();
+    gDialog = d;
+    UINT_PTR t = SetTimer(nullptr, 0, 100, ClickOk);
+    EXPECT_EQ(d->ShowModal(), MessageDialog::kResultOk);
+    KillTimer(nullptr, t);
+    gDialog = nullptr;
+    EXPECT_TRUE(IsWindowEnabled(owner.GetHandle()));
+}
+
+} // namespace
