@@ -43,6 +43,7 @@ kq_glob(KQ_E2E_SUPPORT tests/e2e/support/*.cpp)
 
 # Language packs and icons compiled into native builds as data.
 file(GLOB KQ_LANG_PACKS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ini)
+file(GLOB KQ_ICONS CONFIGURE_DEPENDS ${KQ_ROOT}/resources/*.ico)
 
 # Tests find their fixtures here; Wine sees the Linux root as drive Z:.
 get_filename_component(_kq_data ${KQ_ROOT}/tests/data ABSOLUTE)
@@ -153,8 +154,8 @@ function(kq_add_variant sfx defs)
     target_sources(${core} PRIVATE ${gen})
   else()
     set(rc ${KQ_ROOT}/resources/qvTarvik.rc)
-    # windres reports no dependencies: rebuild the resources when a pack changes.
-    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KQ_LANG_PACKS}")
+    # windres reports no dependencies: rebuild the resources when a pack or an icon changes.
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KQ_LANG_PACKS};${KQ_ICONS}")
   endif()
 
   if(KQ_CORE_TESTS)
@@ -221,7 +222,7 @@ function(kq_add_variant sfx defs)
     endif()
     # A small program that shows the window framework at work.
     if(EXISTS ${KQ_ROOT}/tools/demo/Demo.cpp)
-      add_executable(kq_demo${sfx} WIN32 ${KQ_ROOT}/tools/demo/Demo.cpp)
+      add_executable(kq_demo${sfx} WIN32 ${KQ_ROOT}/tools/demo/Demo.cpp ${rc})
       target_link_libraries(kq_demo${sfx} PRIVATE ${gui})
       kq_program_resources(kq_demo${sfx} "${KQ_PRODUCT_NAME} window framework demo${build}" ${wide})
     endif()

@@ -4,6 +4,7 @@
 #include "settings/Config.h"
 #include "win/Control.h"
 #include "win/Form.h"
+#include "win/Painter.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
 
@@ -25,7 +26,7 @@ void* sShareView = nullptr;
 WinMap* sWins = nullptr;
 MenuMap* sMenus = nullptr;
 WinMap* sDrag = nullptr;
-Object* sPainter = nullptr;
+Painter* sPainter = nullptr;
 Control* sTip = nullptr;
 
 // The whole keyboard block, up to and including WM_UNICHAR (0x109): older
@@ -296,8 +297,11 @@ int App::GetLoopDepth() { return sLoopDepth; }
 
 Control* App::GetTip() { return sTip; }
 void App::SetTip(Control* tip) { sTip = tip; }
-Object* App::GetPainter() { return sPainter; }
-void App::SetPainter(Object* painter) {
+Painter* App::GetPainter() {
+    if (!sPainter) sPainter = new Painter();
+    return sPainter;
+}
+void App::SetPainter(Painter* painter) {
     if (painter != sPainter) delete sPainter;
     sPainter = painter;
 }

@@ -15,6 +15,7 @@ namespace win {
 class Component;
 class Control;
 class Form;
+class Painter;
 
 // Key value modifier bits added to a virtual-key code by the message loop.
 enum KeyModifier : int {
@@ -95,8 +96,9 @@ public:
     // The process-wide tip window and painter; owned here once set.
     static Control* GetTip();
     static void SetTip(Control* tip);
-    static Object* GetPainter();
-    static void SetPainter(Object* painter);
+    // The painter is made on first use; a replacement is owned from then on.
+    static Painter* GetPainter();
+    static void SetPainter(Painter* painter);
 };
 
 } // namespace win

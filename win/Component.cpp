@@ -1,6 +1,7 @@
 #include "win/Component.h"
 
 #include "settings/IniDoc.h"
+#include "win/IconList.h"
 #include "win/WinText.h"
 
 namespace kq {
@@ -83,6 +84,11 @@ void Component::SetImage(IconList* list, int image) {
     mImageIndex = image;
     mPending |= kPendingIcon;
     Update();
+}
+
+HICON Component::GetIcon(int kind) const {
+    if (!mImageList || mImageIndex <= 0) return nullptr;
+    return mImageList->Get(mImageIndex, kind);
 }
 
 Str Component::ChildPath(const Str& path, const Component* child) {

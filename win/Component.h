@@ -1,6 +1,8 @@
 #ifndef KQ_WIN_COMPONENT_H
 #define KQ_WIN_COMPONENT_H
 
+#include <windows.h>
+
 #include "core/Object.h"
 #include "core/Str.h"
 #include "core/Types.h"
@@ -52,6 +54,9 @@ public:
     void SetName(const wchar* name);
     void SetLangKey(const wchar* key);
     void SetImage(IconList* list, int image);
+    // The element's icon in the variant asked for (kIconNormal, kIconDark,
+    // kIconGrey); null without an icon.
+    HICON GetIcon(int kind) const;
 
     const wchar* GetName() const { return mName; }
     const wchar* GetLangKey() const { return mLangKey; }

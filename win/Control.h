@@ -225,6 +225,10 @@ public:
     void SetSize(int width, int height);
     void SetLayoutSize(int width, int height);
     void SetMinSize(int width, int height);
+    RECT GetPadding() const { return mPadding; }
+    void SetPadding(int left, int top, int right, int bottom) { mPadding = RECT{left, top, right, bottom}; }
+    unsigned GetTextFormat() const { return mTextFormat; }
+    void SetTextFormat(unsigned format) { mTextFormat = format; }
     void SetMinPos(int left, int top) { mMinPos.x = left; mMinPos.y = top; }
     void Show();
     bool IsEnabled();

@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "win/Geometry.h"
+#include "win/IconList.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
 
@@ -75,6 +76,8 @@ bool Control::PreCreateWindow(CREATESTRUCT& cs) {
     // its colour changes and freed with the control, while the class outlives it.
     wc.hbrBackground = CreateSolidBrush(mBackColor);
     wc.lpszClassName = cs.lpszClass;
+    wc.hIcon = GetIcon(kIconNormal);  // the control's icon, when it has one
+    wc.hIconSm = wc.hIcon;
     if (!RegisterClassEx(&wc)) FailFatal(u"Control::PreCreateWindow, Failed to register Window Class.");
     return true;
 }

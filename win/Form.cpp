@@ -1,5 +1,9 @@
 #include "win/Form.h"
 
+#include "win/Dock.h"
+#include "win/FloatContainer.h"
+#include "win/IconList.h"
+
 #include <cstring>
 
 #include "settings/IniDoc.h"
@@ -66,6 +70,8 @@ void Form::SetTips(const wchar* text, IconList* list, int image) {
 
 void Form::Update() {
     if (mHwnd) {
+        if (mPending & kPendingIcon)
+            SendMessage(mHwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(GetIcon(kIconNormal)));
         if (mPending & kPendingDeferred) LayoutForm();
     }
     RefreshMenu();
@@ -140,7 +146,13 @@ LRESULT Form::WndProc(WinMessage& m) {
                 act.wParam = original->wParam;
                 act.lParam = original->lParam;
             }
-            FloatToolActivation(act);
+            bool wasActive = (mState & kFormActive) != 0;
+            HWND other = reinterpret_cast<HWND>(act.lParam);
+            // a tool window lost the activation to a window that is not the form's
+            if (!FloatToolActivation(act) && wasActive && LOWORD(act.wParam) == WA_INACTIVE && other != mHwnd) {
+                OnDeactivated(act);
+                DefWndProc(WM_NCACTIVATE, FALSE, 0);
+            }
             m.handled = true;
             return 0;
         }
@@ -298,7 +310,10 @@ void Form::OnEnterMenuLoop(WinMessage& m) {
 
 void Form::AfterCreate() {
     FormFrame::AfterCreate();
-    if (mVisible) SetVisible(true);
+    if (mVisible) {
+        SetVisible(true);
+        ShowFloatingTools();  // the tool windows come up above the shown form
+    }
 }
 
 RECT Form::GetNormalBounds() {
@@ -370,8 +385,35 @@ void Form::OnMinMaxInfo(MINMAXINFO* info) {
     if (mMaxSize.cy > 0) info->ptMaxTrackSize.y = mMaxSize.cy;
 }
 
-bool Form::FloatToolActivation(WinMessage&) {
-    // floating tool windows keep the caption active once tools take part
+bool Form::FloatToolActivation(WinMessage& m) {
+    if (mTools.GetCount() == 0) return false;
+    auto containerOf = [this](int i) -> HWND {
+        Dock* tool = dynamic_cast<Dock*>(mTools.GetAt(i));
+        FloatContainer* c = tool && tool->IsFloating() ? tool->PeekFloatContainer() : nullptr;
+        return c ? c->GetHandle() : nullptr;
+    };
+    auto ncActivateAll = [&](BOOL active) {
+        for (int i = 0; i < mTools.GetCount(); ++i)
+            if (HWND c = containerOf(i)) SendMessage(c, WM_NCACTIVATE, active, 0);
+    };
+    bool active = (mState & kFormActive) != 0;
+    WORD state = LOWORD(m.wParam);
+    if (active && state == WA_INACTIVE) {
+        HWND other = reinterpret_cast<HWND>(m.lParam);
+        for (int i = 0; other && i < mTools.GetCount(); ++i) {
+            if (containerOf(i) != other) continue;
+            // one of the form's own tool windows: the form's caption stays active
+            HWND focus = GetFocus();
+            if (focus && IsChild(mHwnd, focus)) mFocusWnd = focus;
+            SendMessage(mHwnd, WM_NCACTIVATE, TRUE, 0);
+            m.handled = true;
+            m.result = 0;
+            return true;
+        }
+        ncActivateAll(FALSE);  // the form goes inactive the usual way, its tool windows with it
+    } else if (!active && (state == WA_ACTIVE || state == WA_CLICKACTIVE)) {
+        ncActivateAll(TRUE);
+    }
     return false;
 }
 

@@ -3,6 +3,10 @@
 #include <commctrl.h>
 
 #include "core/Exception.h"
+#include "settings/IniDoc.h"
+#include "win/FloatContainer.h"
+#include "win/Geometry.h"
+#include "win/ReBar.h"
 #include "win/WinText.h"
 
 namespace kq {
@@ -28,7 +32,8 @@ FormFrame::~FormFrame() {
         mTools.RemoveAt(mTools.GetCount() - 1);
         delete c;
     }
-    for (Control*& d : mDocks) {
+    // The tools are gone; the docks only held their bands.
+    for (ReBar*& d : mDocks) {
         if (d && mChildren && mChildren->Contains(d)) mChildren->Remove(d);
         delete d;
         d = nullptr;
@@ -40,7 +45,7 @@ void FormFrame::Dispose() {
     if (Object::IsDisposed()) return;
     for (int i = mOwned.GetCount() - 1; i >= 0; --i) mOwned.GetAt(i)->Dispose();
     for (int i = mTools.GetCount() - 1; i >= 0; --i) mTools.GetAt(i)->Dispose();
-    for (Control* d : mDocks)
+    for (ReBar* d : mDocks)
         if (d) d->Dispose();
     Container::Dispose();
 }
@@ -50,7 +55,7 @@ void FormFrame::SetLang(IniDoc& doc, const Str& path) { Container::SetLang(doc, 
 LRESULT FormFrame::WndProc(WinMessage& m) {
     if (m.msg == WM_KQ_NOTIFY) {
         switch (m.wParam) {
-        case kNotifyDockHitTest: m.result = DockIndexOf(reinterpret_cast<HWND>(m.lParam)); m.handled = true; return m.result;
+        case kNotifyDockHitTest: m.result = reinterpret_cast<LRESULT>(HitTestDock(*reinterpret_cast<DockHitTest*>(m.lParam))); m.handled = true; return m.result;
         case kNotifyToolMode: m.result = mToolMode; m.handled = true; return m.result;
         default: break;
         }
@@ -66,14 +71,154 @@ bool FormFrame::ProcessMnemonic(MSG& msg, int key) {
     return Container::ProcessMnemonic(msg, key);
 }
 
-void FormFrame::SaveOrLoadState(bool, IniDoc&, const Str&) {
-    // the dock layout is saved by the docks once tools take part
-}
+void FormFrame::SaveOrLoadState(bool load, IniDoc& store, const Str& key) { SaveOrLoadDockLayout(load, store, key); }
 
 void FormFrame::CreateChildren() {
     Container::CreateChildren();
-    // Docks exist only for a frame with tools; placing the tools in them comes
-    // with the tool bars.
+    CreateDocks();
+}
+
+void FormFrame::CreateDocks() {
+    // Docks exist only for a frame with tools.
+    if (mTools.GetCount() == 0 || mDocks[0]) return;
+    static const wchar* const kNames[4] = {u"Left", u"Top", u"Right", u"Bottom"};
+    static const unsigned kStyles[4] = {CCS_LEFT, CCS_TOP, CCS_RIGHT, CCS_BOTTOM};
+    static const int kSides[4] = {kSideLeft, kSideTop, kSideRight, kSideBottom};
+    static_assert(sizeof(kStyles) / sizeof(kStyles[0]) == 4 && sizeof(kSides) / sizeof(kSides[0]) == 4, "four docks");
+    for (int i = 0; i < 4; ++i) {
+        ReBar* d = new ReBar();
+        d->SetName(kNames[i]);
+        d->SetStyle((d->GetStyle() & ~(CCS_TOP | CCS_BOTTOM | CCS_VERT)) | kStyles[i]);
+        d->SetSide(kSides[i]);
+        // a child window of the frame, but not of its child list: the
+        // frame's layout and state walk leave the docks alone
+        d->SetParent(this, true);
+        d->CreateHandle();
+        mDocks[i] = d;
+    }
+    bool locked = mToolMode == kToolModeFixed;
+    for (int i = 0; i < mTools.GetCount(); ++i) {
+        Dock* tool = dynamic_cast<Dock*>(mTools.GetAt(i));
+        if (!tool) continue;
+        int at = -1;
+        for (int k = 0; k < 4; ++k)
+            if (tool->GetDockSide() == kSides[k]) at = k;
+        if (at >= 0) {
+            tool->SetParent(mDocks[at], true);
+            if (!tool->GetHandle()) tool->CreateHandle();
+            mDocks[at]->InsertBand(tool, -1, locked);
+        } else {
+            tool->SetParent(this, true);
+            if (!tool->GetHandle()) tool->CreateHandle();
+            tool->SetFloating(true, tool->GetVisible() && IsWindowVisible(mHwnd));
+        }
+    }
+}
+
+void FormFrame::ShowFloatingTools() {
+    for (int i = 0; i < mTools.GetCount(); ++i) {
+        Dock* tool = dynamic_cast<Dock*>(mTools.GetAt(i));
+        if (tool && tool->IsFloating() && tool->GetVisible() && tool->PeekFloatContainer())
+            tool->PeekFloatContainer()->SetVisible(true);
+    }
+}
+
+ReBar* FormFrame::HitTestDock(DockHitTest& hit) {
+    if (!mDocks[0] || !mHwnd || !hit.tool || !mTools.Contains(hit.tool)) return nullptr;
+    RECT client;
+    GetClientRect(mHwnd, &client);
+    MapWindowPoints(mHwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    InflateRect(&client, 6, 6);
+    if (!PtInRect(&client, hit.point)) return nullptr;
+    static const int kSideOf[4] = {kSideLeft, kSideTop, kSideRight, kSideBottom};  // by dock index
+    for (int i = 0; i < 4; ++i) {
+        if (!(hit.sides & kSideOf[i]) || !mDocks[i]->GetHandle()) continue;
+        RECT r;
+        GetWindowRect(mDocks[i]->GetHandle(), &r);
+        InflateRect(&r, 6, 6);
+        if (!PtInRect(&r, hit.point)) continue;
+        bool vertical = mDocks[i]->IsVertical();
+        hit.mode = mToolMode;
+        hit.horizontal = !vertical;
+        // the far half appends, the near half puts the tool first
+        bool farHalf = vertical ? hit.point.x > (r.left + r.right) / 2 : hit.point.y > (r.top + r.bottom) / 2;
+        hit.index = farHalf ? -1 : 0;
+        return mDocks[i];
+    }
+    return nullptr;
+}
+
+void FormFrame::SaveOrLoadDockLayout(bool load, IniDoc& store, const Str& key) {
+    // every owned window and tool keeps its own state under the form's path
+    for (int i = mOwned.GetCount() - 1; i >= 0; --i) mOwned.GetAt(i)->SaveOrLoadStateTree(load, store, key);
+    for (int i = mTools.GetCount() - 1; i >= 0; --i) mTools.GetAt(i)->SaveOrLoadStateTree(load, store, key);
+    if (!mDocks[0] || !(mBehaviour & kBehaveSaveState)) return;
+    Str bar(key);
+    bar.Append(u".ReBar");
+    auto toolKey = [&](int i, const wchar* suffix) {
+        Str k(kCodePageUtf16, 0);
+        k.Format(u"%s%d", bar.GetWide(), i);
+        k.Append(suffix);
+        return k;
+    };
+    for (int i = 0; i < mTools.GetCount(); ++i) {
+        Dock* tool = dynamic_cast<Dock*>(mTools.GetAt(i));
+        if (!tool) continue;
+        if (!load) {
+            FloatContainer* c = tool->PeekFloatContainer();
+            if (tool->IsFloating() && c && c->GetHandle()) {
+                store.SetInt(toolKey(i, u".DockSide"), IsWindowVisible(c->GetHandle()) ? -1 : -2);
+                RECT r;
+                GetWindowRect(c->GetHandle(), &r);
+                store.SetInt(toolKey(i, u".Left"), r.left);
+                store.SetInt(toolKey(i, u".Top"), r.top);
+                store.SetInt(toolKey(i, u".Vert"), tool->IsVertical() ? 1 : 0);
+            } else {
+                store.SetInt(toolKey(i, u".DockSide"), DockIndexOf(tool->GetHandle()));
+            }
+            continue;
+        }
+        // A tool without a saved side (added later, or a hand-edited file)
+        // keeps the place it got at creation.
+        Str sideKey = toolKey(i, u".DockSide");
+        if (!store.ContainsKey(sideKey)) continue;
+        int side = store.GetInt(sideKey, -1);
+        if (side < 0) {
+            bool vertical = store.GetInt(toolKey(i, u".Vert"), 0) == 1;
+            tool->ModifyStyle(vertical ? 0 : CCS_VERT, vertical ? CCS_VERT : 0);
+            bool shown = side == -1;
+            tool->SetFloating(true, shown);
+            if (!shown) {
+                tool->Container::SetVisible(false);  // the tool comes back hidden with its window
+                if (tool->PeekFloatContainer()) tool->PeekFloatContainer()->SetVisible(false);
+            }
+            FloatContainer* c = tool->GetFloatContainer();
+            // clamped to the screen, as the form's own placement is, so a
+            // tool window never comes back out of reach
+            RECT r = {0, 0, 0, 0};
+            if (c->GetHandle()) GetWindowRect(c->GetHandle(), &r);
+            int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+            int left = store.GetInt(toolKey(i, u".Left"), 0), top = store.GetInt(toolKey(i, u".Top"), 0);
+            left = Max(0, left < sw - Width(r) ? left : sw - Width(r));
+            top = Max(0, top < sh - Height(r) ? top : sh - Height(r));
+            tool->FloatAt(shown, left, top);
+        } else if (side < 4) {
+            ReBar* target = mDocks[side];
+            if (tool->IsFloating()) tool->SetFloating(false, false);
+            target->DockTool(tool, -1, mToolMode == kToolModeFixed);
+        }
+    }
+    for (ReBar* d : mDocks) {
+        d->SetBehaviour(d->GetBehaviour() | kBehaveSaveState);
+        Str dockKey(bar);
+        dockKey.Append(u".");
+        dockKey.Append(d->GetName());
+        d->SaveOrLoadState(load, store, dockKey);
+    }
+    if (load) {
+        SetToolMode(mToolMode);
+        PostUpdate();
+    }
 }
 
 void FormFrame::ListAdd(List<Control*>& list, Control* c, int index) {
@@ -118,11 +263,20 @@ bool FormFrame::ContainsOwned(Control* control) { return mOwned.Contains(control
 void FormFrame::AddTool(Control* tool, int index) {
     ListAdd(mTools, tool, index);
     tool->SetParent(this, true);
+    if (Dock* dock = dynamic_cast<Dock*>(tool)) {
+        dock->SetFrame(this);
+        if (dock->GetToolNumber() < 1) dock->SetToolNumber(mTools.GetCount());
+    }
 }
 
 void FormFrame::RemoveTool(Control* tool) {
     int at = mTools.IndexOf(tool);
     if (at < 0) throw ArgumentException(u"FormFrame::RemoveTool, the tool is not registered with this frame.");
+    if (Dock* dock = dynamic_cast<Dock*>(tool)) {
+        if (ReBar* bar = dock->GetReBar()) bar->RemoveBand(dock);
+        if (dock->PeekFloatContainer()) dock->PeekFloatContainer()->SetVisible(false);
+        dock->SetFrame(nullptr);
+    }
     tool->SetVisible(false);
     mTools.RemoveAt(at);
     tool->SetParent(nullptr, true);
@@ -179,7 +333,11 @@ int FormFrame::DockIndexOf(HWND hwnd) {
     return -1;
 }
 
-void FormFrame::SetToolMode(int mode) { mToolMode = mode; }
+void FormFrame::SetToolMode(int mode) {
+    mToolMode = mode;
+    if (!mHwnd || !mDocks[0]) return;
+    for (ReBar* d : mDocks) d->ApplyToolMode(mode);
+}
 
 void FormFrame::ForgetOwned(Control* control) {
     if (control == mClient) {

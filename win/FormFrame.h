@@ -2,10 +2,13 @@
 #define KQ_WIN_FORMFRAME_H
 
 #include "win/Container.h"
+#include "win/Dock.h"
 #include "win/FormClient.h"
 
 namespace kq {
 namespace win {
+
+class ReBar;
 
 // A top-level frame: four dock bands around a client area. Children added to
 // the frame go to the client. The frame also owns windows that it does not
@@ -42,10 +45,17 @@ public:
     // 0..3 for a window inside the left, top, right or bottom dock; -1 otherwise.
     virtual int DockIndexOf(HWND hwnd);
 
+    // Sets the tool mode (kToolModeFixed or kToolModeMovable) and lets every
+    // dock apply it to its bands.
     void SetToolMode(int mode);
+    // The dock under the point for the tool, with where the tool would go in
+    // it; none when no allowed dock is there.
+    ReBar* HitTestDock(DockHitTest& hit);
+    // Shows the tool windows of floating tools that are visible.
+    void ShowFloatingTools();
     int GetToolMode() const { return mToolMode; }
     FormClient* GetClient() const { return mClient; }
-    Control* GetDock(int index) const { return (index >= 0 && index < 4) ? mDocks[index] : nullptr; }
+    ReBar* GetDock(int index) const { return (index >= 0 && index < 4) ? mDocks[index] : nullptr; }
     int GetOwnedCount() const { return mOwned.GetCount(); }
     int GetToolCount() const { return mTools.GetCount(); }
 
@@ -55,9 +65,12 @@ public:
 protected:
     static void ListAdd(List<Control*>& list, Control* c, int index);
     static Control* ListFind(List<Control*>& list, const wchar* name);
+    // Makes the four docks and places every registered tool by its side.
+    void CreateDocks();
+    void SaveOrLoadDockLayout(bool load, IniDoc& store, const Str& key);
 
     FormClient* mClient;
-    Control* mDocks[4];
+    ReBar* mDocks[4];
     int mToolMode;
     List<Control*> mOwned;
     List<Control*> mTools;

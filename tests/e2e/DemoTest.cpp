@@ -96,6 +96,30 @@ TEST_F(DemoTest, ModalDialogDisablesItsOwnerAndReportsHowItEnded) {
         << Utf8(result.Text());
 }
 
+TEST_F(DemoTest, TwoToolBarsOneDockedOneFloating) {
+    Window form = StartDemo();
+    ASSERT_TRUE(form);
+    Window comm = Wait(Match().Class(L"kqTool").Text(L"Commands").Visible());
+    Window edit = Wait(Match().Class(L"kqTool").Text(L"Edit").Visible());
+    ASSERT_TRUE(comm);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(L"ReBarWindow32", comm.Parent().ClassName());
+    EXPECT_EQ(form, comm.Root());
+    EXPECT_EQ(L"kqFloatContainer", edit.Parent().ClassName());
+    EXPECT_EQ(L"Edit", edit.Parent().Text()) << "the tool window shows the tool's name";
+    EXPECT_EQ(form, edit.Parent().Owner());
+    EXPECT_EQ(3u, edit.Children().size());
+    Rect tool = edit.ScreenRect(), box = edit.Parent().ClientRect();
+    EXPECT_LE(tool.right, box.right) << "the tool window fits its tool";
+    Shot(L"tool-bars");
+
+    // the Exit tool item ends the program like the Exit button
+    Window exit = Wait(Match().Class(L"kqToolItem").Text(L"Exit").Visible());
+    ASSERT_TRUE(Input::Click(exit));
+    ASSERT_TRUE(demo->WaitExit(kWaitMs)) << "the demo still runs after the Exit tool item";
+    EXPECT_EQ(0, demo->ExitCode());
+}
+
 TEST_F(DemoTest, TypingIntoTheFieldReplacesItsText) {
     ASSERT_TRUE(StartDemo());
     Window edit = Wait(Match().Class(L"Edit").Visible());  // the first page's field

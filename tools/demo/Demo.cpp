@@ -1,8 +1,10 @@
-// A small window built with the framework: a form with a tab control of two
-// pages and a dialog that opens modally. Run it under Wine:
+// A small window built with the framework: a form with a tab control of
+// pages, two tool bars with the program's icons (one docked, one floating)
+// and a dialog that opens modally. Run it under Wine:
 //   tools/wine-run build/win/kq_demo.exe          (or kq_demoA.exe, the narrow build)
 // With the argument "dialog" it opens the dialog by itself after a moment;
-// "options" and "controls" start on the second and third page.
+// "options" and "controls" start on the second and third page; "fixed"
+// starts with the tool bars fixed in place.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,7 +17,11 @@
 #include "win/CheckListBox.h"
 #include "win/ComboBox.h"
 #include "win/Dialog.h"
+#include "win/FloatContainer.h"
 #include "win/Form.h"
+#include "win/IconList.h"
+#include "win/Tool.h"
+#include "win/ToolItem.h"
 #include "win/Group.h"
 #include "win/Label.h"
 #include "win/ListBox.h"
@@ -65,12 +71,72 @@ public:
     void OnOk(Object*, WinMessage*) { EndDialog(1); }
 };
 
+// A drop-down menu of two entries for a tool item: a plain system popup.
+class DemoDropDown : public DropDownMenu {
+public:
+    DemoDropDown() : menu(CreatePopupMenu()) {
+        AppendMenu(menu, MF_STRING, 1, TEXT("Undo typing"));
+        AppendMenu(menu, MF_STRING, 2, TEXT("Undo paste"));
+    }
+    ~DemoDropDown() override { DestroyMenu(menu); }
+    int GetEntryCount() override { return GetMenuItemCount(menu); }
+    void ShowAt(Control* owner, int x, int y) override {
+        TrackPopupMenu(menu, TPM_LEFTBUTTON, x, y, 0, owner->GetHandle(), nullptr);
+    }
+    void ClickFirstEntry() override {}
+    HMENU menu;
+};
+
+ToolItem* NewToolItem(const wchar* name, const wchar* text, IconList* icons, int icon) {
+    ToolItem* item = new ToolItem();
+    item->SetName(name);
+    if (text) item->SetText(text);
+    item->SetImage(icons, icon);
+    return item;
+}
+
 class DemoForm : public Form {
 public:
-    DemoForm() {
+    DemoForm() : icons(16, 16) {
+        const int numbers[] = {101, 102, 103, 104, 105, 110, 121, 122};
+        for (int n : numbers) icons.AddResource(n);
         SetText(u"qvTarvik window framework");
+        SetImage(&icons, 101);
         SetBoundsAndLayout(60, 60, 560, 360);
         SetLayoutSize(550, 330);
+
+        // a docked tool bar of commands and a floating one of edit commands
+        Tool* comm = new Tool();
+        comm->SetName(u"commTool");
+        comm->SetText(u"Commands");
+        comm->SetMinSize(0, 25);
+        ToolItem* exit = NewToolItem(u"toolExit", u"Exit", &icons, 102);
+        exit->Click.Add(EventHandler(this, &DemoForm::OnExit));
+        comm->AddChild(exit);
+        ToolItem* sep = new ToolItem();
+        sep->SetOptions(kToolSeparator);
+        comm->AddChild(sep);
+        ToolItem* undo = NewToolItem(u"toolUndo", u"Undo", &icons, 122);
+        undo->SetDropDownMenu(&undoMenu);
+        comm->AddChild(undo);
+        comm->AddChild(NewToolItem(u"toolRedo", nullptr, &icons, 121));
+        comm->AddChild(NewToolItem(u"toolDel", nullptr, &icons, 110));
+        fix = NewToolItem(u"toolFix", u"Fix tools", nullptr, 0);
+        fix->SetOptions(kToolCheckStyle);
+        fix->Click.Add(EventHandler(this, &DemoForm::OnFix));
+        comm->AddChild(fix);
+        AddTool(comm);
+
+        Tool* edit = new Tool();
+        edit->SetName(u"editTool");
+        edit->SetText(u"Edit");
+        edit->SetMinSize(0, 25);
+        edit->SetDockSide(kSideFloat);
+        edit->GetFloatContainer()->SetBoundsAndLayout(640, 80, 100, 31);  // beside the form
+        edit->AddChild(NewToolItem(u"toolCopy", nullptr, &icons, 103));
+        edit->AddChild(NewToolItem(u"toolCut", nullptr, &icons, 104));
+        edit->AddChild(NewToolItem(u"toolPaste", nullptr, &icons, 105));
+        AddTool(edit);
         tabs = new TabControl();
         tabs->SetBoundsAndLayout(8, 8, 534, 270);
         tabs->SetAnchor(kEdgeTop | kEdgeBottom | kEdgeLeft | kEdgeRight);
@@ -160,7 +226,11 @@ public:
         templates->SetSelectedIndex(0);
     }
     void OnExit(Object*, WinMessage*) { PostMessage(mHwnd, WM_CLOSE, 0, 0); }
+    void OnFix(Object*, WinMessage*) { SetToolMode(fix->GetChecked() ? kToolModeFixed : kToolModeMovable); }
 
+    IconList icons;
+    DemoDropDown undoMenu;
+    ToolItem* fix = nullptr;
     TabControl* tabs = nullptr;
     Label* result = nullptr;
     ListBox* folders = nullptr;
@@ -186,6 +256,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     gForm = form;
     if (cmdLine && std::strstr(cmdLine, "dialog")) SetTimer(nullptr, 0, 800, OpenLater);
     if (cmdLine && std::strstr(cmdLine, "options")) form->tabs->Select(1);
+    if (cmdLine && std::strstr(cmdLine, "fixed")) {
+        form->fix->SetChecked(true);
+        form->SetToolMode(kToolModeFixed);
+    }
     if (cmdLine && std::strstr(cmdLine, "controls")) form->tabs->Select(2);
     App::Run(form);
     gForm = nullptr;

@@ -122,8 +122,10 @@ Window Process::WaitMainWindow(int timeoutMs) const {
     Window found;
     Finder::WaitUntil(
         [&] {
+            // the main window is the first visible one that no other window owns
+            // (tool windows and dialogs are owned)
             for (const Window& w : Windows())
-                if (w.Visible()) {
+                if (w.Visible() && !w.Owner()) {
                     found = w;
                     return true;
                 }

@@ -35,7 +35,7 @@ public:
     bool Running() const;
     // Its top-level windows, front to back.
     std::vector<Window> Windows() const;
-    // Its first visible top-level window, waiting until there is one.
+    // Its first visible top-level window that has no owner, waiting until there is one.
     Window WaitMainWindow(int timeoutMs) const;
     // A window of this process (a top-level one or a descendant).
     Window Find(const Match& match) const;
