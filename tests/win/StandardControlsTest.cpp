@@ -566,3 +566,23 @@ TEST_F(ControlsTest, TextBoxKeysAndModifiedFlag) {
     PressKey(VK_TAB, VK_CONTROL);
     EXPECT_EQ(GetFocus(), after->GetHandle());
 }
+
+// One Enter and one Leave per visit, whether the window itself or its edit
+// field takes the focus.
+TEST_F(ControlsTest, FocusRaisesEnterAndLeaveOncePerVisit) {
+    ListBox* list = Add(new ListBox(), 10, 10, 150, 80);
+    TextBox* edit = Add(new TextBox(), 10, 100, 150, 24);
+    ComboBox* combo = Add(new ComboBox(), 10, 130, 150, 120);
+    Button* other = Add(new Button(), 200, 10);
+    list->AddItem(u"one");
+    for (Control* c : std::initializer_list<Control*>{list, edit, combo}) {
+        Counter enter, leave;
+        c->Enter.Add(EventHandler(&enter, &Counter::Hit));
+        c->Leave.Add(EventHandler(&leave, &Counter::Hit));
+        ClickAt(c->GetHandle(), 10, 8);
+        EXPECT_EQ(enter.count, 1) << N(c->GetTypeName());
+        ClickAt(other->GetHandle(), 10, 8);
+        EXPECT_EQ(leave.count, 1) << N(c->GetTypeName());
+        EXPECT_EQ(enter.count, 1) << N(c->GetTypeName());
+    }
+}
