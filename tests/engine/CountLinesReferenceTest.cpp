@@ -207,7 +207,7 @@ struct Collect : kq::UnitSink {
 bool CutInBlocks(const U16& in, const char16_t* start, const char16_t* end, int block, U16& rest, U16& piece) {
     static const int kPattern[] = {1, 3, 2, 7, 1, 9, 4, 1, 5, 2, 8, 6};
     Collect r, p;
-    kq::InnerLanguageCutter cutter{Str(start), Str(end), &r, &p};
+    kq::InnerLanguageCutter cutter{Str(start), Str(end), &r, &p, 0};
     const kq::InnerLanguageCutter::State initial = cutter.GetState();
     for (int pass = 0; pass < 3; ++pass) {
         r.text.clear();

@@ -305,7 +305,9 @@ TEST_F(RunDialogTest, CountingRunDrivenThroughTheDialog) {
     EXPECT_EQ(seen[2].text, LangW(u"Lang.S_Cancel_CancelMsg"));
     EXPECT_EQ(seen[2].caption, LangW(u"Lang.S_MsgBox_Title_Question"));
     EXPECT_EQ(seen[3].text, LangW(u"Lang.S_Cancel_CancelMsg"));
-    EXPECT_EQ(seen[4].text, W(GetLangDoc().GetFormat(u"Lang.U_RunEnd", run.mAllFiles, run.mTreated)));
+    // the end message after a cancel says so, then the counts reached
+    EXPECT_EQ(seen[4].text, LangW(u"Lang.U_Canceled") + L"\n" +
+                                W(GetLangDoc().GetFormat(u"Lang.U_RunCounts", run.mAllFiles, run.mTreated)));
     EXPECT_EQ(seen[4].caption, LangW(u"Lang.S_MsgBox_Title_Info"));
 
     // partial counts, complete reports, the owner back
