@@ -273,6 +273,36 @@ TEST_F(ConsoleWindowTest, LongOutputDropsTheOlderHalfAndKeepsTheNewestLineVisibl
     SaveScreenBmp(ShotPath(L"console_long"));
 }
 
+TEST_F(ConsoleWindowTest, OnTopIsAppliedAndSavedAndCloseEndsConsoleLogging) {
+    QueueClick(GetDlgItem(Console(), kConsoleOnTop));
+    for (int i = 0; i < 100 && !GetLog().GetSettings().onTop; ++i) {
+        Sleep(20);
+        Pump();
+    }
+    EXPECT_TRUE(GetLog().GetSettings().onTop);
+    EXPECT_TRUE(GetWindowLongPtr(Console(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_NE(tmp.Read(u"prog.exe.ini").find("OnTop=1"), std::string::npos);
+
+    // moved, then closed: the rectangle is remembered and entries go only to the file
+    HWND h = Console();
+    SetWindowPos(h, nullptr, 30, 40, 500, 180, SWP_NOZORDER);
+    QueueClick(GetDlgItem(h, kConsoleClose));
+    for (int i = 0; i < 100 && IsWindow(h); ++i) {
+        Sleep(20);
+        Pump();
+    }
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(GetLog().GetConsole(), nullptr);
+    EXPECT_EQ(GetLog().GetConsoleWindow(), nullptr);
+    const LogSettings& s = GetLog().GetSettings();
+    EXPECT_EQ(s.consoleX, 30);
+    EXPECT_EQ(s.consoleY, 40);
+    EXPECT_EQ(s.consoleW, 500);
+    EXPECT_EQ(s.consoleH, 180);
+    LogFatal(u"after closing");
+    EXPECT_NE(FileText(base + u".log").find(L"FATAL:after closing"), std::wstring::npos);
+}
+
 TEST(ConsolePlacementTest, DefaultsAndStoredPlacesAreKeptInsideTheScreen) {
     struct Case {
         int x, y, w, h;

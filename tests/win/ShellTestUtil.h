@@ -148,6 +148,11 @@ private:
         if (!a || a->mNext >= static_cast<int>(a->mAnswers.size())) return;
         HWND box = FindMessageBox(a->mExcept);
         if (!box || box == a->mLastBox) return;
+        // one tick to let the box paint itself
+        if (box != a->mSeenBox) {
+            a->mSeenBox = box;
+            return;
+        }
         HWND button = GetDlgItem(box, a->mAnswers[a->mNext]);
         if (!button) return;
         wchar_t text[2048] = {};
@@ -169,6 +174,7 @@ private:
     int mNext = 0;
     HWND mExcept = nullptr;
     HWND mLastBox = nullptr;
+    HWND mSeenBox = nullptr;
     std::vector<Seen> mSeen;
     std::wstring mShot;
 };

@@ -472,3 +472,67 @@ TEST(Tool, ABandFollowsItsToolWhenAnItemGrows) {
     EXPECT_GT(length(), before + 40);
     EXPECT_EQ(length(), t->GetPreferredSize(-1).cx + 10);
 }
+
+TEST(Tool, ABandThatMayNotFloatMovesOnlyOverAnotherAllowedDock) {
+    Tool* a = NewTool(u"a", 2);
+    Tool* b = NewTool(u"b", 2);
+    Tool* c = NewTool(u"c", 1, kSideLeft);  // the left dock is shown and has room
+    b->SetAllowedSides(kSideTop | kSideLeft);
+    Frame f({a, b, c});
+    ReBar* top = f.dock(FormFrame::kDockTop);
+    ReBar* left = f.dock(FormFrame::kDockLeft);
+    POINT p = GripperOf(top, 1);
+    MouseTo(p.x, p.y);
+    Settle(50);
+    PressLeft(true);
+    Settle(50);
+    for (int dx = 2; dx <= 8 && !top->GetDragTool(); dx += 2) {
+        MouseTo(p.x + dx, p.y + 2);
+        WaitFor([&] { return top->GetDragTool() != nullptr; }, 300);
+    }
+    ASSERT_EQ(top->GetDragTool(), b);
+    // out of the top dock over the client area: no dock there, nothing moves
+    RECT client;
+    GetWindowRect(f.form.GetClient()->GetHandle(), &client);
+    MouseTo((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    Settle(150);
+    EXPECT_EQ(BandIds(top), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(b->IsFloating());
+    // over the left dock: the band moves there and the tool stands up
+    RECT l;
+    GetWindowRect(left->GetHandle(), &l);
+    MouseTo((l.left + l.right) / 2, l.bottom - 20);
+    EXPECT_TRUE(WaitFor([&] { return BandIds(left).size() == 2; }, 2000));
+    PressLeft(false);
+    Settle(150);
+    EXPECT_EQ(BandIds(top), (std::vector<int>{1}));
+    EXPECT_EQ(BandIds(left), (std::vector<int>{3, 2})) << "the far half appends";
+    EXPECT_TRUE(b->IsVertical());
+    EXPECT_FALSE(b->IsFloating());
+    EXPECT_EQ(b->GetDockSide(), kSideLeft);
+    EXPECT_EQ(GetParent(b->GetHandle()), left->GetHandle());
+}
+
+TEST(Tool, TheFormStaysActiveWhileOneOfItsToolWindowsIsActive) {
+    Frame f({NewTool(u"a", 1), NewTool(u"b", 1, kSideFloat)});
+    HWND box = f.tools[1]->PeekFloatContainer()->GetHandle();
+    SetForegroundWindow(f.form.GetHandle());
+    SetActiveWindow(f.form.GetHandle());
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), f.form.GetHandle());
+    EXPECT_TRUE(f.form.IsFocused());
+    SetActiveWindow(box);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), box);
+    EXPECT_TRUE(f.form.IsFocused()) << "the form keeps its active state for its own tool window";
+    EXPECT_EQ(App::GetActiveFormWindow(), f.form.GetHandle());
+    // another top-level window taking the activation deactivates both
+    Form other;
+    other.SetBoundsAndLayout(700, 500, 200, 150);
+    other.CreateHandle();
+    other.SetVisible(true);
+    SetActiveWindow(other.GetHandle());
+    Pump();
+    EXPECT_FALSE(f.form.IsFocused());
+    other.Dispose();
+}
