@@ -1,5 +1,6 @@
 #include "win/Button.h"
 
+#include "win/FocusNotify.h"
 #include "win/OwnerDraw.h"
 
 namespace kq {
@@ -25,12 +26,14 @@ void Button::Update() {
     }
 }
 
+LRESULT Button::WndProc(WinMessage& m) { return DispatchMarkingFocus<Control>(this, mOwnFocusChange, m); }
+
 void Button::OnCommand(WinMessage& m) {
     switch (HIWORD(m.wParam)) {
     case BN_CLICKED: OnClick(m); break;
     case BN_DOUBLECLICKED: OnDoubleClick(m); break;
-    case BN_SETFOCUS: OnEnter(m); break;
-    case BN_KILLFOCUS: OnLeave(m); break;
+    case BN_SETFOCUS: if (!mOwnFocusChange) OnEnter(m); break;
+    case BN_KILLFOCUS: if (!mOwnFocusChange) OnLeave(m); break;
     default: break;
     }
 }

@@ -17,6 +17,7 @@ public:
     Button();
     Str GetTypeName() const override;
 
+    LRESULT WndProc(WinMessage& m) override;
     void Update() override;
     void OnCommand(WinMessage& m) override;
     void CreateChildren() override;
@@ -33,6 +34,7 @@ public:
 protected:
     HICON mIcon;
     HICON mShownIcon;
+    bool mOwnFocusChange = false;  // as ListBox's
 };
 
 } // namespace win

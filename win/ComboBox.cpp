@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "settings/IniDoc.h"
+#include "win/FocusNotify.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
 
@@ -71,12 +72,14 @@ void ComboBox::SaveOrLoadState(bool load, IniDoc& store, const Str& key) {
     if (selected < 0 && editable && store.ContainsKey(dataKey)) SetText(store.Get(dataKey));
 }
 
+LRESULT ComboBox::WndProc(WinMessage& m) { return DispatchMarkingFocus<Control>(this, mOwnFocusChange, m); }
+
 void ComboBox::OnCommand(WinMessage& m) {
     switch (HIWORD(m.wParam)) {
     case CBN_SELCHANGE: OnSelectedIndexChanged(m); break;
     case CBN_DBLCLK: OnItemDoubleClick(m); break;
-    case CBN_SETFOCUS: OnEnter(m); break;
-    case CBN_KILLFOCUS: OnLeave(m); break;
+    case CBN_SETFOCUS: if (!mOwnFocusChange) OnEnter(m); break;
+    case CBN_KILLFOCUS: if (!mOwnFocusChange) OnLeave(m); break;
     case static_cast<WORD>(CBN_ERRSPACE): Fail(u"ComboBox::OnCommand, cannot allocate enough memory.");
     default: break;
     }

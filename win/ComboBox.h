@@ -24,6 +24,7 @@ public:
     const wchar* GetText() override;
     using Control::SetText;
     void SetText(const wchar* text) override;
+    LRESULT WndProc(WinMessage& m) override;
     void SaveOrLoadState(bool load, IniDoc& store, const Str& key) override;
     void OnCommand(WinMessage& m) override;
     void OnReflected(WinMessage& m) override;
@@ -55,6 +56,8 @@ protected:
     virtual void CompareItem(COMPAREITEMSTRUCT& item, WinMessage& m);
 
     LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return mHwnd ? SendMessage(mHwnd, msg, w, l) : CB_ERR; }
+
+    bool mOwnFocusChange = false;  // as ListBox's
 };
 
 } // namespace win

@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "settings/IniDoc.h"
+#include "win/FocusNotify.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
 
@@ -83,12 +84,14 @@ void ListBox::SaveOrLoadState(bool load, IniDoc& store, const Str& key) {
     Send(LB_SETCURSEL, static_cast<WPARAM>(store.GetInt(key, 0)));
 }
 
+LRESULT ListBox::WndProc(WinMessage& m) { return DispatchMarkingFocus<Control>(this, mOwnFocusChange, m); }
+
 void ListBox::OnCommand(WinMessage& m) {
     switch (HIWORD(m.wParam)) {
     case LBN_SELCHANGE: OnSelectedIndexChanged(m); break;
     case LBN_DBLCLK: OnItemDoubleClick(m); break;
-    case LBN_SETFOCUS: OnEnter(m); break;
-    case LBN_KILLFOCUS: OnLeave(m); break;
+    case LBN_SETFOCUS: if (!mOwnFocusChange) OnEnter(m); break;
+    case LBN_KILLFOCUS: if (!mOwnFocusChange) OnLeave(m); break;
     case static_cast<WORD>(LBN_ERRSPACE): Fail(u"ListBox::OnCommand, cannot allocate enough memory.");
     default: break;
     }

@@ -16,6 +16,7 @@ public:
     ListBox();
     Str GetTypeName() const override;
 
+    LRESULT WndProc(WinMessage& m) override;
     void SaveOrLoadState(bool load, IniDoc& store, const Str& key) override;
     void OnCommand(WinMessage& m) override;
     void OnReflected(WinMessage& m) override;
@@ -59,6 +60,10 @@ protected:
     virtual void CompareItem(COMPAREITEMSTRUCT& item, WinMessage& m);
 
     LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return mHwnd ? SendMessage(mHwnd, msg, w, l) : LB_ERR; }
+
+    // Set while the window handles its own focus message: the focus
+    // notification it sends meanwhile has had its Enter or Leave already.
+    bool mOwnFocusChange = false;
 };
 
 // Items of a list stored as one text: each followed by "~\t". Loading takes

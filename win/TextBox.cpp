@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "settings/IniDoc.h"
+#include "win/FocusNotify.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
 
@@ -51,10 +52,12 @@ bool TextBox::IsInputKey(int key) {
     return Control::IsInputKey(key);
 }
 
+LRESULT TextBox::WndProc(WinMessage& m) { return DispatchMarkingFocus<Control>(this, mOwnFocusChange, m); }
+
 void TextBox::OnCommand(WinMessage& m) {
     switch (HIWORD(m.wParam)) {
-    case EN_SETFOCUS: if (mBehaviour & kBehaveSelectOnFocus) SelectAll(); OnEnter(m); break;
-    case EN_KILLFOCUS: OnLeave(m); break;
+    case EN_SETFOCUS: if (mBehaviour & kBehaveSelectOnFocus) SelectAll(); if (!mOwnFocusChange) OnEnter(m); break;
+    case EN_KILLFOCUS: if (!mOwnFocusChange) OnLeave(m); break;
     case EN_CHANGE: mModified = true; TextChanged.Invoke(this, &m); break;
     case EN_ERRSPACE: Fail(u"TextBox::OnCommand, cannot allocate enough memory.");
     default: break;

@@ -16,6 +16,7 @@ public:
     TextBox();
     Str GetTypeName() const override;
 
+    LRESULT WndProc(WinMessage& m) override;
     void SaveOrLoadState(bool load, IniDoc& store, const Str& key) override;
     bool IsInputKey(int key) override;
     void OnCommand(WinMessage& m) override;
@@ -48,6 +49,7 @@ public:
 protected:
     int mMaxLength;
     bool mModified;
+    bool mOwnFocusChange = false;  // as ListBox's
 };
 
 } // namespace win

@@ -315,6 +315,22 @@ TEST_F(CheckListTest, QuickSecondClickOnTheBoxIsAClickToo) {
     EXPECT_EQ(list->GetSelectedIndex(), 0);
 }
 
+TEST_F(CheckListTest, SpaceChangesTheCheckOfTheItemWithTheCaret) {
+    Fill();
+    ClickAt(list->GetHandle(), 60, (list->GetItemRect(1).top + list->GetItemRect(1).bottom) / 2);
+    ASSERT_EQ(list->GetSelectedIndex(), 1);
+    checks.count = 0;
+    PressKey(VK_SPACE);
+    EXPECT_EQ(list->GetCheck(1), 1);
+    EXPECT_EQ(checks.count, 1);
+    PressKey(VK_SPACE);
+    EXPECT_EQ(list->GetCheck(1), 0);
+    EXPECT_EQ(list->GetSelectedIndex(), 1);
+    PressKey(VK_DOWN);  // other keys keep their list-box meaning
+    EXPECT_EQ(list->GetSelectedIndex(), 2);
+    EXPECT_EQ(checks.count, 2);
+}
+
 TEST_F(CheckListTest, ClickOnTheTextSelectsWithoutChangingTheCheck) {
     Fill();
     RECT r = list->GetItemRect(2);
@@ -565,4 +581,24 @@ TEST_F(ControlsTest, TextBoxKeysAndModifiedFlag) {
     EXPECT_EQ(Text(multi->GetText()), u"\t");
     PressKey(VK_TAB, VK_CONTROL);
     EXPECT_EQ(GetFocus(), after->GetHandle());
+}
+
+// One Enter and one Leave per visit, whether the window itself or its edit
+// field takes the focus.
+TEST_F(ControlsTest, FocusRaisesEnterAndLeaveOncePerVisit) {
+    ListBox* list = Add(new ListBox(), 10, 10, 150, 80);
+    TextBox* edit = Add(new TextBox(), 10, 100, 150, 24);
+    ComboBox* combo = Add(new ComboBox(), 10, 130, 150, 120);
+    Button* other = Add(new Button(), 200, 10);
+    list->AddItem(u"one");
+    for (Control* c : std::initializer_list<Control*>{list, edit, combo}) {
+        Counter enter, leave;
+        c->Enter.Add(EventHandler(&enter, &Counter::Hit));
+        c->Leave.Add(EventHandler(&leave, &Counter::Hit));
+        ClickAt(c->GetHandle(), 10, 8);
+        EXPECT_EQ(enter.count, 1) << N(c->GetTypeName());
+        ClickAt(other->GetHandle(), 10, 8);
+        EXPECT_EQ(leave.count, 1) << N(c->GetTypeName());
+        EXPECT_EQ(enter.count, 1) << N(c->GetTypeName());
+    }
 }
