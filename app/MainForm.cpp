@@ -17,8 +17,13 @@
 #include "win/CheckBox.h"
 #include "win/ComboBox.h"
 #include "win/Label.h"
+#include "win/MenuItem.h"
+#include "win/Menubar.h"
+#include "win/StatusBar.h"
+#include "win/StatusItem.h"
 #include "win/TabControl.h"
 #include "win/TabPage.h"
+#include "win/Tip.h"
 #include "win/Tool.h"
 #include "win/ToolItem.h"
 
@@ -35,7 +40,26 @@ static_assert(sizeof(kIconNumbers) / sizeof(kIconNumbers[0]) == 8, "the main win
 
 enum EditCommand : int { kEditUndo = 1, kEditCut, kEditCopy, kEditPaste, kEditDelete, kEditSelectAll };
 
-Str LangText(const wchar* key) { return GetLangDoc().Get(key); }
+// The framework's shortcut codes: Ctrl + the key.
+const int kShortcutCtrlM = kKeyCtrl | 'M';
+const int kShortcutCtrlQ = kKeyCtrl | 'Q';
+static_assert(kShortcutCtrlM == 333 && kShortcutCtrlQ == 337, "the shortcut codes of Ctrl+M and Ctrl+Q");
+
+// The four floating-capable sides of the menu bar: top, bottom, floating.
+const int kMenuBarSides = kSideTop | kSideBottom | kSideFloat;
+static_assert(kMenuBarSides == 19, "the menu bar docks at the top or bottom, or floats");
+
+// The status bar's five items: text (null: a separator), size mode, enabled.
+struct StatusField {
+    const wchar* text;
+    int sizeMode;
+    bool enabled;
+};
+const StatusField kStatusFields[] = {
+    {u"Ready.", kStatusSpring, true}, {nullptr, kStatusFixed, true}, {u"    ", kStatusFixed, false},
+    {nullptr, kStatusFixed, true},    {u"    ", kStatusFixed, true},
+};
+static_assert(sizeof(kStatusFields) / sizeof(kStatusFields[0]) == 5, "the status bar has five items");
 
 ToolItem* NewToolItem(const wchar* name, IconList* icons, int icon, int command) {
     ToolItem* item = new ToolItem();
@@ -61,6 +85,44 @@ MainForm::MainForm()
     : mIcons(), mFileTypesChanged(0), mTemplatesChanged(0), mTypeListOrder(kOrderByLanguage), mLoaded(false),
       mStateSaved(false), mCloseAfterRun(false), mHooks(nullptr), mRunDialog(nullptr) {
     for (int n : kIconNumbers) mIcons.AddResource(n);
+
+    mMainMenu.SetName(u"mainMenu");
+    mMainMenu.SetOwnerDraw(true);
+    MenuItem* file = AddMenu(&mMainMenu, u"menuFile");
+    AddMenu(file, u"menuMinWin", 0, kShortcutCtrlM, &MainForm::OnMinimise);
+    AddMenu(file, u"menuExit", 102, kShortcutCtrlQ, &MainForm::OnExit);
+    MenuItem* edit = AddMenu(&mMainMenu, u"menuEdit");
+    int e = 0;
+    mEditItems[e++] = AddMenu(edit, u"menuUnDo", 122, 0, &MainForm::OnEditCommand);
+    mEditItems[e++] = AddMenu(edit, u"menuReDo", 121, 0, &MainForm::OnEditCommand);
+    AddSeparator(edit, u"sep1");
+    mEditItems[e++] = AddMenu(edit, u"menuCut", 104, 0, &MainForm::OnEditCommand);
+    mEditItems[e++] = AddMenu(edit, u"menuCopy", 103, 0, &MainForm::OnEditCommand);
+    mEditItems[e++] = AddMenu(edit, u"menuPaste", 105, 0, &MainForm::OnEditCommand);
+    mEditItems[e++] = AddMenu(edit, u"menuDel", 110, 0, &MainForm::OnEditCommand);
+    AddSeparator(edit, u"sep2");
+    mEditItems[e++] = AddMenu(edit, u"menuSelAll", 0, 0, &MainForm::OnEditCommand);
+    MenuItem* view = AddMenu(&mMainMenu, u"menuView");
+    MenuItem* bars = AddMenu(view, u"menuToolBar");
+    mMenuCommTool = AddMenu(bars, u"menuCommTool", 0, 0, &MainForm::OnToggleCommTool);
+    mMenuEditTool = AddMenu(bars, u"menuEditTool", 0, 0, &MainForm::OnToggleEditTool);
+    AddSeparator(bars, u"sep3");
+    mMenuFixTools = AddMenu(bars, u"menuFixTools", 0, 0, &MainForm::OnToggleFixTools);
+    mMenuStatusBar = AddMenu(view, u"menuStatusBar", 0, 0, &MainForm::OnToggleStatusBar);
+    mMenuTips = AddMenu(view, u"menuTips", 0, 0, &MainForm::OnToggleTips);
+    for (MenuItem* item : {mMenuCommTool, mMenuEditTool, mMenuStatusBar, mMenuTips}) item->SetChecked(true);
+    MenuItem* help = AddMenu(&mMainMenu, u"menuHelp");
+    AddMenu(help, u"menuAbout", 0, 0, &MainForm::OnAbout);
+
+    mMenuBar = new Menubar();
+    mMenuBar->SetName(u"mainMenuBar");
+    mMenuBar->SetLangKey(u"");
+    mMenuBar->SetMinSize(0, 23);
+    mMenuBar->SetAllowedSides(kMenuBarSides);
+    mMenuBar->SetCloseBox(false);
+    mMenuBar->SetBreak(true);
+    mMenuBar->SetMenu(&mMainMenu);
+    AddTool(mMenuBar);
 
     mCommTool = new Tool();
     mCommTool->SetName(u"commTool");
@@ -118,6 +180,18 @@ MainForm::MainForm()
     mTabs->AddPage(mOptionPage);
     AddChild(mTabs);
 
+    mStatusBar = new StatusBar();
+    mStatusBar->SetName(u"statusbar");
+    for (const StatusField& f : kStatusFields) {
+        StatusItem* item = new StatusItem();
+        if (f.text) item->SetText(f.text);
+        else item->SetSeparator(true);
+        item->SetSizeMode(f.sizeMode);
+        if (!f.enabled) item->SetEnabled(false);
+        mStatusBar->AddChild(item);
+    }
+    SetStatusBar(mStatusBar);
+
     SetName(u"kqTarvik");
     SetLangKey(u"");
     SetText(App::GetAppTitle());
@@ -158,10 +232,14 @@ void MainForm::OnLoad(Object*, WinMessage*) {
     mTemplatesChanged = 0;
     ApplyOnTop();
     EnableEditCommands(false);
+    // The items start as the defaults say; a stored value that differs runs
+    // the item's toggle once.
     IniDoc& settings = GetSettingsDoc();
-    if (!settings.GetBool(u"Main.ShowCommTool", true)) mCommTool->SetVisible(false);
-    if (!settings.GetBool(u"Main.ShowEditTool", true)) mEditTool->SetVisible(false);
-    if (settings.GetBool(u"Main.FixTools", false)) SetToolMode(kToolModeFixed);
+    if (!settings.GetBool(u"Main.ShowCommTool", true)) OnToggleCommTool(this, nullptr);
+    if (!settings.GetBool(u"Main.ShowEditTool", true)) OnToggleEditTool(this, nullptr);
+    if (settings.GetBool(u"Main.FixTools", false)) OnToggleFixTools(this, nullptr);
+    if (!settings.GetBool(u"Main.ShowTips", true)) OnToggleTips(this, nullptr);
+    if (!settings.GetBool(u"Main.ShowStatusBar", true)) OnToggleStatusBar(this, nullptr);
     if (mHooks) mHooks->FillLanguages(*this);
     mLoaded = true;
 }
@@ -262,13 +340,65 @@ void MainForm::ApplyOnTop() {
 void MainForm::OnOnTop(Object*, WinMessage*) { ApplyOnTop(); }
 
 void MainForm::EnableEditCommands(bool on) {
+    for (MenuItem* item : mEditItems) item->SetEnabled(on);
     for (ToolItem* item : {mToolCopy, mToolCut, mToolPaste}) item->SetEnabled(on);
+}
+
+MenuItem* MainForm::AddMenu(Menu* parent, const wchar* name, int icon, int shortcut,
+                            void (MainForm::*handler)(Object*, WinMessage*)) {
+    MenuItem* item = new MenuItem(name, nullptr, shortcut);
+    if (icon) item->SetImage(&mIcons, icon);
+    if (handler) item->Click.Add(EventHandler(this, handler));
+    parent->AddItem(item);
+    return item;
+}
+
+void MainForm::AddSeparator(Menu* parent, const wchar* name) { parent->AddItem(new MenuItem(name, u"-")); }
+
+bool MainForm::Toggle(MenuItem* item, const wchar* key) {
+    const bool on = !item->GetChecked();
+    item->SetChecked(on);
+    GetSettingsDoc().SetBool(key, on);
+    return on;
+}
+
+void MainForm::OnToggleCommTool(Object*, WinMessage*) {
+    mCommTool->SetVisible(Toggle(mMenuCommTool, u"Main.ShowCommTool"));
+}
+
+void MainForm::OnToggleEditTool(Object*, WinMessage*) {
+    mEditTool->SetVisible(Toggle(mMenuEditTool, u"Main.ShowEditTool"));
+}
+
+void MainForm::OnToggleFixTools(Object*, WinMessage*) {
+    SetToolMode(Toggle(mMenuFixTools, u"Main.FixTools") ? kToolModeFixed : kToolModeMovable);
+}
+
+void MainForm::OnToggleTips(Object*, WinMessage*) { Tip::Get()->SetEnabled(Toggle(mMenuTips, u"Main.ShowTips")); }
+
+void MainForm::OnToggleStatusBar(Object*, WinMessage*) {
+    mStatusBar->SetVisible(Toggle(mMenuStatusBar, u"Main.ShowStatusBar"));
+}
+
+void MainForm::OnMinimise(Object*, WinMessage*) { SetShowState(SW_SHOWMINIMIZED); }
+
+void MainForm::OnExit(Object*, WinMessage*) { App::Quit(); }
+
+void MainForm::OnAbout(Object*, WinMessage*) {
+    if (mHooks) mHooks->ShowAbout(*this);
 }
 
 void MainForm::OnEditCommand(Object* sender, WinMessage*) {
     HWND edit = FocusedEdit();
     if (!edit) return;
-    const int command = static_cast<int>(static_cast<Control*>(sender)->GetMenuOrId());
+    // The edit menu's items in order, then the tool items by their id.
+    static const int kItemCommands[] = {kEditUndo, kEditUndo, kEditCut, kEditCopy, kEditPaste, kEditDelete, kEditSelectAll};
+    static_assert(sizeof(kItemCommands) / sizeof(kItemCommands[0]) == sizeof(mEditItems) / sizeof(mEditItems[0]),
+                  "one command per edit item");
+    int command = 0;
+    for (int i = 0; i < 7 && !command; ++i)
+        if (sender == mEditItems[i]) command = kItemCommands[i];
+    if (!command) command = static_cast<int>(static_cast<Control*>(sender)->GetMenuOrId());
     switch (command) {
     case kEditUndo: SendMessageW(edit, EM_UNDO, 0, 0); break;
     case kEditCut: SendMessageW(edit, WM_CUT, 0, 0); break;

@@ -4,6 +4,7 @@
 #include "engine/RuleSet.h"
 #include "win/Form.h"
 #include "win/IconList.h"
+#include "win/MainMenu.h"
 
 namespace kq {
 namespace win {
@@ -14,6 +15,9 @@ class ComboBox;
 class Label;
 class MainFormHooks;
 class MainPage;
+class Menubar;
+class MenuItem;
+class StatusBar;
 class RunDialog;
 class TabControl;
 class TabPage;
@@ -72,6 +76,20 @@ private:
     void OnOnTop(Object* sender, WinMessage* m);
     void OnEditCommand(Object* sender, WinMessage* m);
     void OnOptionOK(Object* sender, WinMessage* m);
+    void OnMinimise(Object* sender, WinMessage* m);
+    void OnExit(Object* sender, WinMessage* m);
+    void OnAbout(Object* sender, WinMessage* m);
+    void OnToggleCommTool(Object* sender, WinMessage* m);
+    void OnToggleEditTool(Object* sender, WinMessage* m);
+    void OnToggleFixTools(Object* sender, WinMessage* m);
+    void OnToggleTips(Object* sender, WinMessage* m);
+    void OnToggleStatusBar(Object* sender, WinMessage* m);
+
+    MenuItem* AddMenu(Menu* parent, const wchar* name, int icon = 0, int shortcut = 0,
+                      void (MainForm::*handler)(Object*, WinMessage*) = nullptr);
+    void AddSeparator(Menu* parent, const wchar* name);
+    // Inverts the item's check, stores it under the key; the new state.
+    bool Toggle(MenuItem* item, const wchar* key);
 
     void LoadRuleSetAtStart();
     void SaveState();
@@ -88,6 +106,15 @@ private:
     MainFormHooks* mHooks;
     RunDialog* mRunDialog;
 
+    MainMenu mMainMenu;
+    Menubar* mMenuBar;
+    MenuItem* mEditItems[7];
+    MenuItem* mMenuCommTool;
+    MenuItem* mMenuEditTool;
+    MenuItem* mMenuFixTools;
+    MenuItem* mMenuStatusBar;
+    MenuItem* mMenuTips;
+    StatusBar* mStatusBar;
     Tool* mCommTool;
     Tool* mEditTool;
     CheckBox* mOnTop;

@@ -22,7 +22,9 @@ protected:
         app = &Start(exe);
         Window form = app->WaitMainWindow(kStartMs);
         EXPECT_TRUE(form) << "the program showed no window";
-        if (form) EXPECT_EQ(L"kqForm", form.ClassName());
+        if (form) {
+            EXPECT_EQ(L"kqForm", form.ClassName());
+        }
         return form;
     }
     Window Wait(const Match& m) {
@@ -31,7 +33,7 @@ protected:
         return w;
     }
     Window Button(const wchar_t* text) { return Wait(Match().Class(L"Button").Text(text).Visible()); }
-    Window Folders() { return Wait(Match().Class(L"ListBox").Text(L"").Visible()); }
+    Window Folders() { return Wait(Match().Class(L"ListBox").Text(L"ListBox").Visible()); }
     Window Types() { return Wait(Match().Class(L"ListBox").Text(L"CheckListBox").Visible()); }
     // The windows of a class on the page, top to bottom.
     std::vector<Window> AllOf(const wchar_t* cls, const wchar_t* text) {
@@ -204,7 +206,7 @@ TEST_F(MainWindowTest, StateSurvivesARestartAndAnUnchangedCloseLeavesTheRuleSetF
     EXPECT_EQ(before.Height(), after.Height());
     tabs = Wait(Match().Class(L"SysTabControl32"));
     EXPECT_EQ(1, tabs.TabSelection());
-    Window list2 = app->Find(Match().Class(L"ListBox").Text(L""));
+    Window list2 = app->Find(Match().Class(L"ListBox").Text(L"ListBox"));
     ASSERT_TRUE(list2);
     ASSERT_EQ(1, list2.ListCount()) << "empty rows after a restart?";
     EXPECT_EQ(tree + L"\\", list2.ListItem(0));
