@@ -1,6 +1,7 @@
 #include "app/FTypeDialog.h"
 
 #include "app/DialogParts.h"
+#include "app/MainForm.h"
 #include "settings/Config.h"
 #include "shell/MsgBox.h"
 #include "win/App.h"
@@ -146,7 +147,11 @@ void FTypeDialog::Info(const wchar* key) { MsgBox::Show(mHwnd, kMsgInfo, GetLang
 
 bool FTypeDialog::Ask(const wchar* key) { return MsgBox::Show(mHwnd, kMsgQuestion, GetLangDoc().Get(key)) == IDYES; }
 
-void FTypeDialog::MarkChanged() { mRules.SetChanged(true); }
+// The main window saves the rule set at close when its flag is set.
+void FTypeDialog::MarkChanged() {
+    mRules.SetChanged(true);
+    if (MainForm* main = dynamic_cast<MainForm*>(Form::FindForm(u"MainForm"))) main->SetFileTypesChanged();
+}
 
 int FTypeDialog::ChosenLanguage() {
     int index = mComName->GetSelectedIndex();
