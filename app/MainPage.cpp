@@ -318,9 +318,19 @@ void MainPage::AddOrModifyTemplate() {
     TemplateDef* current = at >= 0 && at < list.GetCount() ? list.GetAt(at) : nullptr;
     TemplateDef* result = nullptr;
     if (!hooks->EditTemplate(*mForm, current, result) || !result) return;
-    if (list.IndexOf(result) < 0) {
+    const int index = list.IndexOf(result);
+    if (index < 0) {
         list.Add(result);
         AddTemplate(result->mName);
+    } else {
+        // replaced under a name in other letters: the entries show the new name
+        for (ComboBox* box : mTemplateBoxes) {
+            if (index >= box->GetCount() || box->GetItemText(index).Equals(result->mName)) continue;
+            const int selected = box->GetSelectedIndex();
+            box->RemoveAt(index);
+            box->AddItem(result->mName, index);
+            box->SetSelectedIndex(selected);
+        }
     }
     mForm->SetTemplatesChanged();
 }
@@ -353,6 +363,12 @@ void MainPage::AddOrModifyFileType() {
     if (list.IndexOf(result) < 0) {
         list.Add(result);
         AddRow(result, true);
+    } else {
+        // an updated type: its row shows the new language and description
+        StoreChecks();
+        RefillRows();
+        for (int i = 0; i < mTypes->GetCount(); ++i)
+            if (reinterpret_cast<FileTypeDef*>(mTypes->GetItemData(i)) == result) mTypes->SetSelectedIndex(i);
     }
     mForm->SetFileTypesChanged();
 }

@@ -119,6 +119,40 @@ TEST_F(RuleDialogsTest, ANewFileTypeIsAnUncheckedRowAndTheSameAgainIsRefused) {
     EXPECT_NE(std::string::npos, ReadFileBytes(exe + L".lang").find(".javax"));
 }
 
+TEST_F(RuleDialogsTest, UpdateShowsTheNewDescriptionInTheTypesRow) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    Window types = Wait(Match().Class(L"ListBox").Text(L"CheckListBox").Visible());
+    ASSERT_TRUE(types);
+    ASSERT_GT(types.ListCount(), 0);
+    const Rect row = types.ListItemRect(0), list = types.ScreenRect();  // on the row's text, past its box
+    ASSERT_TRUE(Input::ClickAt(types, row.left - list.left + 60, row.CentreY() - list.top - 2));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return types.ListSelection() == 0; }, kWaitMs));
+    Window d = OpenFType(L"");
+    ASSERT_TRUE(d);
+    // the description: the top edit field of the dialog outside a combo box
+    Window info;
+    for (const Window& e : AllOf(L"Edit", nullptr)) {
+        if (e.Parent().ClassName() == L"ComboBox") continue;
+        bool inDialog = false;
+        for (Window p = e.Parent(); p && !inDialog; p = p.Parent()) inDialog = p == d;
+        if (inDialog) {
+            info = e;
+            break;
+        }
+    }
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info.SetText(L"updated here"));
+    ASSERT_TRUE(Input::Click(Wait(Match().Class(L"Button").Text(L"Update").Visible())));
+    EXPECT_EQ(L"Update the selected file type with these settings?", Answer(IDYES));
+    ASSERT_TRUE(Finder::WaitGone(d, kWaitMs));
+    std::vector<std::wstring> rows = types.ListItems();
+    EXPECT_NE(rows.end(), std::find_if(rows.begin(), rows.end(), [](const std::wstring& r) {
+                  return r.find(L"updated here") != std::wstring::npos;
+              })) << "the row still shows the old description";
+    Close(form);
+}
+
 TEST_F(RuleDialogsTest, JapaneseChosenOnTheOptionsPageSwitchesAtOnceAndAfterARestart) {
     Window form = StartMain();
     ASSERT_TRUE(form);
