@@ -23,20 +23,26 @@ const char kUsage[] =
     "                  from the language pack. Default: the language pack's rule set\n"
     "  --lang NAME     language pack for the messages and the default rule set:\n"
     "                  Lang/NAME.ini beside the program, else a built-in pack\n"
-    "                  (en-US, ja-JP, zh-CN, zh-TW). Default: en-US\n"
-    "  --quiet         no progress output\n"
+    "                  (en-US, ja-JP, zh-CN, zh-TW), or the path of a pack file\n"
+    "                  ending in .ini; says which it loaded. Default: en-US\n"
+    "  --log FILE      write the log (errors, warnings, notes) to FILE; without\n"
+    "                  it no log file is written\n"
+    "  --quiet         no progress output (warnings are still shown)\n"
     "  --help          show this text and exit\n"
     "  --version       show the program's version and exit\n"
     "\n"
     "Progress goes to standard error (on a terminal one line, updated in place),\n"
-    "messages to standard error, the final counts to standard output.\n"
+    "messages and warnings (a file that cannot be read: counted with 0 lines) to\n"
+    "standard error, the final counts to standard output.\n"
     "Ctrl+C, SIGINT or SIGTERM stops the count: the files counted so far are still\n"
     "summed up and the reports are completed and closed. A second Ctrl+C ends the\n"
     "program at once. Links to folders are not followed; the reports themselves\n"
     "are not counted when they lie inside a counted folder.\n"
     "\n"
-    "Exit status: 0 done; 1 a check failed, or a report could not be created or\n"
-    "written completely; 2 bad usage; 130 cancelled.\n"
+    "Exit status: 0 done (also when some files could not be read); 1 a check\n"
+    "failed, or a report or the log could not be created, or a report could not\n"
+    "be written completely; 2 bad usage (no report asked for included); 130\n"
+    "cancelled.\n"
     "\n"
     "Example:\n"
     "  qvTarvikC --html build/report.html --csv build/report.csv src tests\n";
@@ -49,10 +55,17 @@ bool Is(const Str& arg, const wchar* name) {
 
 } // namespace
 
-CommandLine::CommandLine() : mHasHtml(false), mHasCsv(false), mLang(u"en-US"), mQuiet(false), mHelp(false), mVersion(false) {}
+CommandLine::CommandLine()
+    : mHasHtml(false),
+      mHasCsv(false),
+      mLang(u"en-US"),
+      mHasLang(false),
+      mQuiet(false),
+      mHelp(false),
+      mVersion(false) {}
 
 bool CommandLine::Parse(const std::vector<Str>& args) {
-    static const wchar* const kValued[] = {u"--html", u"--csv", u"--config", u"--lang"};
+    static const wchar* const kValued[] = {u"--html", u"--csv", u"--config", u"--lang", u"--log"};
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
         Str arg(kCodePageUtf16, args[i]);
@@ -116,12 +129,19 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
                 return false;
             }
             mConfig = value;
+        } else if (Is(name, u"--log")) {
+            if (value.GetLength() == 0) {
+                mError = Str::FromUtf8("option '--log' needs a file");
+                return false;
+            }
+            mLog = value;
         } else {
             if (value.GetLength() == 0) {
                 mError = Str::FromUtf8("option '--lang' needs a language name");
                 return false;
             }
             mLang = value;
+            mHasLang = true;
         }
     }
     return true;

@@ -23,6 +23,8 @@ struct CommandLine {
     Str mCsv;
     Str mConfig;  // null: the language pack's rule set
     Str mLang;
+    bool mHasLang;  // --lang was given
+    Str mLog;       // null: no log file
     bool mQuiet;
     bool mHelp;
     bool mVersion;

@@ -32,6 +32,11 @@ void Interrupt();
 // The value of an environment variable; null when it is not set.
 Str GetEnvironment(const char* name);
 
+// Elsewhere than on Windows the environment variable KQ_ANSI_CODEPAGE names
+// the ANSI code page: one the system cannot convert is reported on standard
+// error (the default is used), never ignored unseen.
+void CheckAnsiCodePage();
+
 // Monotonic seconds.
 double Now();
 

@@ -36,5 +36,10 @@ void ConsoleMessages::ShowStatusText(const Str& text) {
     Line(kErr, text);
 }
 
+void ConsoleMessages::ShowWarning(const Str& text) {
+    Write(kErr, "qvTarvikC: ");
+    Line(kErr, text);
+}
+
 } // namespace cli
 } // namespace kq

@@ -17,6 +17,7 @@ public:
     void ShowInfo(const Str& text, const Str& caption) override;
     bool AskQuestion(const Str& text, const Str& caption) override;
     void ShowStatusText(const Str& text) override;
+    void ShowWarning(const Str& text) override;
 
     int GetErrorCount() const { return mErrors; }
 

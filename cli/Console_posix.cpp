@@ -1,5 +1,7 @@
 #include "cli/Console.h"
 
+#include "platform/CodePage.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -98,6 +100,18 @@ double Now() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+void CheckAnsiCodePage() {
+    const Str chosen = GetEnvironment("KQ_ANSI_CODEPAGE");
+    if (chosen.IsNull() || chosen.GetLength() == 0) return;
+    const Str used = Str::Formatted(u"%d", platform::GetAnsiCodePage());
+    if (used.Equals(chosen, false)) return;
+    Write(kErr, "qvTarvikC: KQ_ANSI_CODEPAGE=");
+    Write(kErr, chosen);
+    Write(kErr, " is not a code page this system can convert; code page ");
+    Write(kErr, used);
+    Write(kErr, " is used instead\n");
 }
 
 } // namespace cli

@@ -126,5 +126,8 @@ double Now() {
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
+// The system decides the ANSI code page; the variable means nothing here.
+void CheckAnsiCodePage() {}
+
 } // namespace cli
 } // namespace kq

@@ -10,6 +10,8 @@
 #include "report/ReportOutput.h"
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
+#include "settings/Util.h"
+#include "shell/Log.h"
 #include "core/Version.h"
 
 #include <exception>
@@ -42,13 +44,29 @@ Str Concat(const char* a, const Str& b, const char* c) {
     return s;
 }
 
+// Whether --lang names a pack file rather than a pack.
+bool IsPackPath(const Str& name) {
+    return name.EndsWith(u".ini", true) || name.IndexOf(u"/") >= 0 || name.IndexOf(u"\\") >= 0;
+}
+
 // The language pack as the program finds it (a file in the language folder
-// beside the program, else a built-in pack), loaded over the English one so
-// that a pack without some text still says something.
-bool LoadLanguage(const Str& name) {
+// beside the program, else a built-in pack, or the pack file named), loaded
+// over the English one so that a pack without some text still says
+// something. `from` tells where it came from.
+bool LoadLanguage(const Str& name, Str& from) {
     Config& config = GetConfig();
     config.LoadLangFile(LangRequest{Str(u"en-US"), u"LANGFILE", false, false});
-    if (name.Equals(u"en-US", true)) return true;
+    if (IsPackPath(name)) {
+        from = Path::MakeAbsolute(name);
+        return Util::FileExists(from) && config.LoadLangFile(LangRequest{from, u"LANGFILE", false, false});
+    }
+    Str file = Util::MakeAbsolutePath(config.GetLangFolder());
+    if (!file.EndsWith(u"\\") && !file.EndsWith(u"/")) file.AppendChar(Path::kSeparator);
+    file.Append(name);
+    file.Append(u".ini");
+    const bool onDisk = Util::FileExists(file);
+    from = onDisk ? file : Concat("the built-in pack ", name, "");
+    if (name.Equals(u"en-US", true) && !onDisk) return true;
     return config.LoadLangFile(LangRequest{name, u"LANGFILE", false, false});
 }
 
@@ -67,7 +85,15 @@ bool LoadConfigFile(RuleSet& ruleSet, const Str& path, Str& error) {
     bool any = false;
     for (const wchar* key : kKeys) any = any || doc.ContainsKey(key);
     if (!any) {
-        error = Concat("the file '", path, "' holds no rule set (no [Config] section)");
+        // A [Config] section may be there, holding other keys or none.
+        Str text(kCodePageUtf16, 0);
+        Util::ReadTextFile(text, path, kCodePageUtf8, 0);
+        text.ToLower();
+        const bool section = text.IndexOf(u"[config]") >= 0;
+        error = Concat("the file '", path,
+                       section ? "' has a [Config] section, but no rule set in it (none of FileType, Language, "
+                                 "Template and the template selections)"
+                               : "' holds no rule set (no [Config] section)");
         return false;
     }
     ruleSet.LoadRuleSet(doc);
@@ -110,8 +136,26 @@ int Count(int argc, char** argv) {
         Write(kOut, Concat(kProgramName, Str::FromUtf8(" " KQ_VERSION_TEXT "\n"), KQ_COPYRIGHT "\n"));
         return kExitDone;
     }
-    if (!LoadLanguage(cl.mLang)) return BadUsage(Concat("no language pack named '", cl.mLang, "'"));
+    CheckAnsiCodePage();
+    Str langFrom;
+    if (!LoadLanguage(cl.mLang, langFrom))
+        return BadUsage(IsPackPath(cl.mLang) ? Concat("no language pack file '", langFrom, "'")
+                                             : Concat("no language pack named '", cl.mLang, "'"));
+    if (cl.mHasLang && !cl.mQuiet) {
+        Write(kErr, "qvTarvikC: language pack: ");
+        Write(kErr, langFrom);
+        Write(kErr, "\n");
+    }
     IniDoc& lang = GetLangDoc();
+    // Counting without a report to write is no run at all.
+    if (!cl.mHasHtml && !cl.mHasCsv) return BadUsage(lang.Get(u"Lang.U_NoHtmlExcel"));
+    if (!cl.mLog.IsNull()) {
+        const Str logPath = Path::MakeAbsolute(cl.mLog);
+        if (!GetLog().StartFile(logPath)) {
+            Write(kErr, Concat("qvTarvikC: cannot create the log file '", logPath, "'\n"));
+            return kExitFailed;
+        }
+    }
 
     RuleSet ruleSet;
     ruleSet.LoadRuleSet(lang);

@@ -72,6 +72,7 @@ CountingRun::CountingRun(RunProgress& progress, RunMessages& messages, RunOutput
       mLangDoc(nullptr),
       mOutcome(kRunIdle),
       mReportCount(0),
+      mReportIdCount(0),
       mCancelled(false),
       mWalkInput(nullptr),
       mFinishedNow(false),
@@ -117,7 +118,7 @@ bool CountingRun::StartRun(RunInput& input) {
         // Both reports written into one file would garble each other.
         mProgress.End();
         mOutcome = kRunCreateFailed;
-        mMessages.ShowError(Text(u"Lang.U_ErrCreateExcel"));
+        mMessages.ShowError(Lang().GetFormat(u"Lang.U_SameReport", csv));
         return false;
     }
     if (!mOutput.Open(html, csv)) {
@@ -128,6 +129,7 @@ bool CountingRun::StartRun(RunInput& input) {
         return false;
     }
     NoteReportPaths(input);
+    mReportIdCount = mOutput.GetReportIds(mReportIds);
 
     bool written = false;
     try {
@@ -191,8 +193,22 @@ bool CountingRun::StartRun(RunInput& input) {
     return true;
 }
 
+// After a cancel the counts are those of the files reached before it.
 void CountingRun::ShowRunCounts() {
-    mMessages.ShowInfo(Lang().GetFormat(u"Lang.U_RunEnd", mAllFiles, mTreated), Text(u"Lang.S_MsgBox_Title_Info"));
+    Str text = mCancelled ? Text(u"Lang.U_Canceled") : Lang().GetFormat(u"Lang.U_RunEnd", mAllFiles, mTreated);
+    if (mCancelled) {
+        text.Append(u"\n");
+        text.Append(Lang().GetFormat(u"Lang.U_RunCounts", mAllFiles, mTreated));
+    }
+    if (mUnreadable > 0) {
+        text.Append(u"\n");
+        text.Append(Lang().GetFormat(u"Lang.U_RunNotRead", mUnreadable));
+    }
+    mMessages.ShowInfo(text, Text(u"Lang.S_MsgBox_Title_Info"));
+}
+
+void CountingRun::FileNotRead(const Str& path) {
+    mMessages.ShowWarning(Lang().GetFormat(u"Lang.U_FileNotRead", path));
 }
 
 bool CountingRun::CheckInput(RunInput& input) {
@@ -201,6 +217,10 @@ bool CountingRun::CheckInput(RunInput& input) {
         const Str& folder = input.mFolders.GetAt(i);
         if (!Util::DirectoryExists(folder)) {
             mPaths.Clear();
+            // a file given where a folder belongs is named as such
+            Str file(folder);
+            while (Path::EndsWithSeparator(file)) file = file.Substring(0, file.GetLength() - 1);
+            if (file.GetLength() > 0 && Util::FileExists(file)) return Fail(Lang().GetFormat(u"Lang.U_NotDir", file));
             return Fail(Lang().GetFormat(u"Lang.U_NoDir", folder));
         }
         // A folder is walked as one only with its separator.
@@ -211,6 +231,11 @@ bool CountingRun::CheckInput(RunInput& input) {
     if (!input.mHtmlChecked && !input.mCsvChecked) return Fail(Text(u"Lang.U_NoHtmlExcel"));
     if (input.mHtmlChecked && input.mHtmlPath.IsEmpty()) return Fail(Text(u"Lang.U_NoHtml"));
     if (input.mCsvChecked && input.mCsvPath.IsEmpty()) return Fail(Text(u"Lang.U_NoExcel"));
+    // A device takes the bytes and keeps nothing.
+    if (input.mHtmlChecked && Path::IsDevice(input.mHtmlPath))
+        return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mHtmlPath));
+    if (input.mCsvChecked && Path::IsDevice(input.mCsvPath))
+        return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mCsvPath));
 
     RuleSet* ruleSet = input.mRuleSet;
     bool anyChecked = false;
@@ -266,6 +291,12 @@ void CountingRun::NoteReportPaths(const RunInput& input) {
         mReportNames[mReportCount] = Str::WideCopy(Util::GetFileNamePart(mReportPaths[mReportCount]));
         ++mReportCount;
     }
+}
+
+bool CountingRun::IsOwnOutput(const platform::FileId& id) const {
+    for (int i = 0; i < mReportIdCount; ++i)
+        if (mReportIds[i] == id) return true;
+    return false;
 }
 
 bool CountingRun::IsReportFile(const Str& path) const {

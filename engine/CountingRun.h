@@ -70,6 +70,8 @@ private:
     // CountSink
     void SetStatus(const Str& text) override;
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
+    void FileNotRead(const Str& path) override;
+    bool IsOwnOutput(const platform::FileId& id) const override;
 
     IniDoc& Lang();
     Str Text(const wchar* key);
@@ -96,6 +98,8 @@ private:
     Str mReportPaths[2];
     Str mReportNames[2];
     int mReportCount;
+    platform::FileId mReportIds[2];
+    int mReportIdCount;
     bool mCancelled;
     // Set while the walk runs, for FinishNow.
     RunInput* mWalkInput;

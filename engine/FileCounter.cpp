@@ -22,6 +22,9 @@ inline wchar FoldAscii(wchar c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<wchar>(c + 32) : c;
 }
 
+// Units of text storage kept between files: a whole block fits.
+const int kTextReserve = 1 << 18;
+
 const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, counted with 0 lines:%s";
 const wchar kNoMemory[] =
     u"[FileCounter::CountFile]Out of memory while counting the file, counted with 0 lines:%s";
@@ -158,7 +161,9 @@ FileCounter::FileCounter(List<FileTypeDef*>* fileTypes, CountSink* sink)
       mUnreadable(0),
       mFileTypes(fileTypes),
       mSink(sink),
-      mReading(u"Reading...") {}
+      mReading(u"Reading..."),
+      mText(kCodePageUtf16, kTextReserve),
+      mPiece(kCodePageUtf16, kTextReserve) {}
 
 void FileCounter::ResetRunCounters() {
     mAllFiles = 0;
@@ -192,44 +197,96 @@ void FileCounter::OnCountLines() {
     mSink->SetStatus(mStatus);
 }
 
+// The steps on the whole text: normalise, cut each active slot from what the
+// earlier ones left, count the pieces, then the rest.
+void FileCounter::CountWhole(FileTypeDef& type, const wchar* units, int n, LineCounts& fileCounts) {
+    const int kSlots = FileTypeDef::kInnerSlots;
+    Str& text = mText;
+    text.SetLength(n, false);
+    std::memcpy(text.GetWide(), units, static_cast<size_t>(n) * sizeof(wchar));
+    NormalizeLineBreaks(text);
+    for (int k = 0; k < kSlots; ++k) {
+        if (!type.IsSlotActive(k) || type.mInnerLangs[k] == nullptr) continue;
+        Str& piece = mPiece;
+        piece.Clear(false);
+        if (!CutInnerLanguage(text, piece, type.mStartMarkers[k], type.mEndMarkers[k])) continue;
+        LanguageDef* rules = type.mInnerLangs[k];
+        LanguageDef* target = type.mCountInto[k] ? rules : type.mLang;
+        if (target == nullptr) target = rules;
+        CountLines(piece, *rules, *target, fileCounts, this);
+    }
+    if (type.mLang != nullptr) {
+        ++type.mLang->mCounts.mFiles;
+        CountLines(text, *type.mLang, *type.mLang, fileCounts, this);
+    }
+}
+
 bool FileCounter::CountFile(const Str& path) {
     FileTypeDef* type = FindFileType(path);
     if (type != nullptr) {
-        ++mTreated;
-        ++type->mCounts.mFiles;
-        SetStatus(mReading);
-
         LineCounts fileCounts;
         bool counted = false;
+        bool claimed = false;
+        // A claimed file is treated and a file of its type, read or not.
+        auto claim = [&]() {
+            if (claimed) return;
+            claimed = true;
+            ++mTreated;
+            ++type->mCounts.mFiles;
+            SetStatus(mReading);
+        };
         const wchar* failure = kUnreadable;
         try {
             platform::FileError error = platform::kFileOk;
             TextSource* source = OpenText(path, error);
+            // The run's own report, by its identity: another spelling of its
+            // path, a link to it, or (held without sharing) not even openable.
+            platform::FileId id;
+            if (source != nullptr ? source->GetId(id)
+                                  : (error == platform::kFileAccessDenied &&
+                                     platform::GetFileId(Str::WideCopy(path).GetWide(), id))) {
+                if (IsOwnOutput(id)) return true;
+            }
+            claim();
             if (source == nullptr && error == platform::kFileNoMemory) failure = kNoMemory;
             if (source != nullptr) {
+                const int64_t start = source->Tell();
+                wchar* units = nullptr;
+                int n = source->Next(units);
+                if (n > 0 && source->AtEnd()) {
+                    // A text of one block, as most files are, is counted whole
+                    // in memory: the same counts without the stream's work.
+                    CountWhole(*type, units, n, fileCounts);
+                    counted = true;
+                } else if (n >= 0) {
                 // Block after block; a section left open at the end sends the
                 // reading back to a point before it.
                 TextCounter text(*type);
                 bool read = true;
+                int64_t point = start;
                 for (;;) {
-                    const int64_t point = source->Tell();
-                    wchar* units = nullptr;
-                    const int n = source->Next(units);
                     if (n < 0) {
                         read = false;
                         break;
                     }
-                    if (n > 0 && text.Feed(units, n, point)) continue;
+                    if (n > 0 && text.Feed(units, n, point)) {
+                        point = source->Tell();
+                        n = source->Next(units);
+                        continue;
+                    }
                     int64_t again = 0;
                     if (text.Finish(again)) break;
                     if (!source->Seek(again)) {
                         read = false;
                         break;
                     }
+                    point = source->Tell();
+                    n = source->Next(units);
                 }
                 if (read) {
                     text.AddTo(*type, fileCounts, this);
                     counted = true;
+                }
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -237,12 +294,14 @@ bool FileCounter::CountFile(const Str& path) {
         } catch (const OutOfMemoryException&) {
             failure = kNoMemory;
         }
+        claim();
         if (!counted) {
             // nothing of the file is counted, but it is a file of its type
             // and of the main language, with a row of 0 lines
             fileCounts = LineCounts();
             ++mUnreadable;
             WarnFile(failure, path);
+            if (mSink != nullptr) mSink->FileNotRead(path);
             if (type->mLang != nullptr) {
                 ++type->mLang->mCounts.mFiles;
                 OnCountLines();

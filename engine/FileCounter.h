@@ -27,6 +27,9 @@ public:
     virtual void SetStatus(const Str& text) {}
     // The file's row: built from the main template and written to the reports.
     virtual void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {}
+    // A claimed file that could not be read (it vanished, is locked, or its
+    // name cannot be reached): told before its 0-line row is written.
+    virtual void FileNotRead(const Str& path) {}
 };
 
 // Counts one file at a time for the counting run: picks the file type, reads
@@ -63,6 +66,10 @@ public:
     void SetBlockBytes(int bytes) { mReader.SetBlockBytes(bytes); }
 
 protected:
+    // Whether the file is one the run itself writes (a report), reached
+    // through a path the walk could not tell from another: then it is
+    // neither counted nor found.
+    virtual bool IsOwnOutput(const platform::FileId& id) const { return false; }
     // Opens the file's text for reading in blocks; null, with the reason in
     // error, when it cannot be opened. Tests replace it to serve files from
     // memory.
@@ -76,8 +83,14 @@ private:
     CountSink* mSink;
     Str mReading;
     Str mStatus;
+    void CountWhole(FileTypeDef& type, const wchar* units, int n, LineCounts& fileCounts);
+
     // One reader for every file: its buffers are kept from file to file.
     TextFileReader mReader;
+    // A text of one block and its piece; their minimum capacity keeps one
+    // storage for every file.
+    Str mText;
+    Str mPiece;
 };
 
 // Turns "\r\n" and lone "\r" into "\n", ends the text at its first zero unit

@@ -63,7 +63,8 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen) {
     return -1;
 }
 
-InnerLanguageCutter::InnerLanguageCutter(const Str& start, const Str& end, UnitSink* rest, UnitSink* piece)
+InnerLanguageCutter::InnerLanguageCutter(const Str& start, const Str& end, UnitSink* rest, UnitSink* piece,
+                                         int gather)
     : mStartText(kCodePageUtf16, start),
       mEndText(kCodePageUtf16, end),
       mStart(nullptr),
@@ -72,7 +73,8 @@ InnerLanguageCutter::InnerLanguageCutter(const Str& start, const Str& end, UnitS
       mEndLength(0),
       mRest(rest),
       mPiece(piece),
-      mLimit(-1) {
+      mLimit(-1),
+      mGather(gather) {
     if (mStartText.GetLength() > 0 && mEndText.GetLength() > 0) {
         mStart = mStartText.GetWide();
         mStartLength = mStartText.GetLength();
@@ -87,8 +89,29 @@ void InnerLanguageCutter::ToRest(const wchar* s, int n) {
     if (n > 0) mRest->Put(s, n);
 }
 
+// Short pieces (what an earlier slot left between its sections) are
+// gathered first: each search costs a little to begin.
 void InnerLanguageCutter::Put(const wchar* s, int n) {
     if (n <= 0) return;
+    State& st = mState;
+    if (n < mGather) {
+        st.pending.append(s, static_cast<size_t>(n));
+        if (static_cast<int>(st.pending.size()) >= mGather) Flush();
+        return;
+    }
+    Flush();
+    Take(s, n);
+}
+
+void InnerLanguageCutter::Flush() {
+    State& st = mState;
+    if (st.pending.empty()) return;
+    mWork.swap(st.pending);
+    Take(mWork.data(), static_cast<int>(mWork.size()));
+    mWork.clear();
+}
+
+void InnerLanguageCutter::Take(const wchar* s, int n) {
     State& st = mState;
     const int64_t base = st.in;
     int i = 0;
@@ -210,6 +233,7 @@ int InnerLanguageCutter::Section(const wchar* s, int i, int n) {
 }
 
 bool InnerLanguageCutter::Finish() {
+    Flush();
     State& st = mState;
     if (st.mode == kSection) return false;
     if (st.mode == kSeek && !st.hold.empty()) {

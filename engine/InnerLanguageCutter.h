@@ -30,7 +30,11 @@ int FindFolded(const wchar* s, int n, int from, const wchar* m, int mLen);
 // SetLimit where the unterminated marker stands.
 class InnerLanguageCutter : public UnitSink {
 public:
-    InnerLanguageCutter(const Str& start, const Str& end, UnitSink* rest, UnitSink* piece);
+    static const int kGather = 4096;
+
+    // Pieces shorter than `gather` units wait until as many have come (0:
+    // each is looked at as it comes, as the tests of block edges want).
+    InnerLanguageCutter(const Str& start, const Str& end, UnitSink* rest, UnitSink* piece, int gather = kGather);
     InnerLanguageCutter(const InnerLanguageCutter&) = delete;
     InnerLanguageCutter& operator=(const InnerLanguageCutter&) = delete;
 
@@ -58,11 +62,14 @@ public:
         std::u16string hold;
         int64_t in = 0;             // units of the cutter's text received
         int64_t sectionStart = -1;  // kSection: position of its start marker
+        std::u16string pending;     // short pieces received, not yet looked at
     };
     const State& GetState() const { return mState; }
     void SetState(const State& state) { mState = state; }
 
 private:
+    void Flush();
+    void Take(const wchar* s, int n);
     int Seek(const wchar* s, int i, int n);
     int Section(const wchar* s, int i, int n);
     // A start marker at this position of the text: a section begins, or,
@@ -78,7 +85,9 @@ private:
     UnitSink* mRest;
     UnitSink* mPiece;
     int64_t mLimit;
+    int mGather;
     std::u16string mJoin;
+    std::u16string mWork;
     State mState;
 };
 

@@ -72,8 +72,8 @@ inline bool MatchAt(const wchar* s, int n, int p, const M& m) {
 
 } // namespace
 
-LineClassifier::LineClassifier(const LanguageDef& rules)
-    : mRules(rules), mWideMarkerStart(false), mAtIsMarker(false), mCodeStopsFit(true), mHold(0) {
+LineClassifier::LineClassifier(const LanguageDef& rules, int gather)
+    : mRules(rules), mWideMarkerStart(false), mAtIsMarker(false), mCodeStopsFit(true), mHold(0), mGather(gather) {
     for (int i = 0; i < 128; ++i) mClass[i] = kPlain;
     int longest = 1;
     // Marker starts first: the quote, space and line-feed classes set after
@@ -145,6 +145,16 @@ void LineClassifier::Feed(const wchar* s, int n) {
     State& st = mState;
     st.fed += n;
     int off = 0;
+    // Short blocks (the text between two sections of a page, a section
+    // itself) are gathered first: each scan costs a little to begin.
+    if (n < mGather) {
+        st.carry.append(s, static_cast<size_t>(n));
+        const int len = static_cast<int>(st.carry.size());
+        if (len < mGather || len - mHold <= 0) return;
+        const int p = Scan(st.carry.data(), 0, len - mHold, len);
+        st.carry.erase(0, static_cast<size_t>(p));
+        return;
+    }
     if (!st.carry.empty()) {
         // The units kept back and the first of this block, joined: the kept
         // ones are scanned with a whole marker's worth of look-ahead.

@@ -21,7 +21,11 @@ namespace kq {
 // The rules are prepared once per classifier; Reset starts a new text.
 class LineClassifier {
 public:
-    explicit LineClassifier(const LanguageDef& rules);
+    static const int kGather = 4096;
+
+    // Blocks shorter than `gather` units wait until as many have come (0:
+    // every block is scanned as it comes, as the tests of block edges want).
+    explicit LineClassifier(const LanguageDef& rules, int gather = kGather);
     LineClassifier(const LineClassifier&) = delete;
     LineClassifier& operator=(const LineClassifier&) = delete;
 
@@ -86,6 +90,7 @@ private:
     UnitSet mBlockStops[kSlots];
     // Units kept back at a block's end so that every marker met is whole.
     int mHold;
+    int mGather;
     State mState;
 };
 

@@ -21,6 +21,10 @@ public:
     virtual bool AskQuestion(const Str& text, const Str& caption) = 0;
     // A short note in the main window's status bar.
     virtual void ShowStatusText(const Str& text) = 0;
+    // A problem with one file that does not stop the run: the console
+    // counter prints it on standard error (also when quiet); the program has
+    // it in its log already and sums such files up in the end message.
+    virtual void ShowWarning(const Str& text) {}
 };
 
 } // namespace kq

@@ -2,6 +2,7 @@
 #define KQ_ENGINE_RUNOUTPUT_H
 
 #include "core/Str.h"
+#include "platform/File.h"
 
 namespace kq {
 
@@ -45,8 +46,12 @@ public:
     virtual void WriteTotalRow(const LineCounts& counts) = 0;
 
     // The report end; flushes and closes everything. False when any write
-    // since Open failed: the reports are then incomplete.
+    // since Open failed: the reports are then incomplete. When only one of
+    // the two failed, FailedReport() names it afterwards.
     virtual bool Close() = 0;
+
+    // The identities of the open reports (up to two); how many were found.
+    virtual int GetReportIds(platform::FileId* ids) { return 0; }
 };
 
 } // namespace kq

@@ -2,6 +2,8 @@
 
 #include "engine/UnitSet.h"
 
+#include <cstring>
+
 namespace kq {
 
 TextCounter::TextCounter(const FileTypeDef& type) : mType(type), mChain(nullptr) {
@@ -55,12 +57,13 @@ void TextCounter::RestoreState() {
 bool TextCounter::Feed(wchar* s, int n, int64_t point) {
     Normalizer& z = mNormalizer;
     if (z.ended) return false;
-    // While no section is open, the state before each block is the point to
-    // come back to; an open section keeps the one from before it began.
+    // A point to come back to is a block's start where no section is open;
+    // any such point before a section will do, so one is kept only every
+    // few MiB: going back reads at most that much again.
     bool open = false;
     for (int k = 0; k < kSlots; ++k)
         if (mCutters[k] && mCutters[k]->InSection()) open = true;
-    if (!open) SaveState(point);
+    if (!open && (mSaved.point < 0 || point - mSaved.point >= kSaveDistance)) SaveState(point);
     if (s == nullptr || n <= 0) return true;
 
     UnitSet stops;
@@ -92,8 +95,12 @@ bool TextCounter::Feed(wchar* s, int n, int64_t point) {
             z.afterCr = true;
             ++r;
         }
-        int next = r < n ? scan.Find(r) : n;
-        for (; r < next; ++r) s[w++] = s[r];
+        const int next = r < n ? scan.Find(r) : n;
+        if (next > r) {
+            std::memmove(s + w, s + r, static_cast<size_t>(next - r) * sizeof(wchar));
+            w += next - r;
+        }
+        r = next;
     }
     Forward(s + start, w - start);
     return !z.ended;

@@ -50,6 +50,7 @@ private:
     void RestoreState();
 
     static const int kSlots = FileTypeDef::kInnerSlots;
+    static const int64_t kSaveDistance = int64_t(8) << 20;
 
     struct ClassifierSink : UnitSink {
         LineClassifier* classifier = nullptr;

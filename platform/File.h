@@ -44,6 +44,16 @@ enum FileOpenFlags {
 
 enum SeekOrigin { kSeekBegin, kSeekCurrent, kSeekEnd };
 
+// What tells one file from every other, whatever path reaches it (a link, a
+// second spelling): device and inode, or on Windows the volume's serial
+// number and the file index.
+struct FileId {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileId& other) const { return volume == other.volume && index == other.index; }
+    bool operator!=(const FileId& other) const { return !(*this == other); }
+};
+
 // An open file. Every failing call returns its failure value and leaves the
 // reason in GetError (and the system's own code in GetSystemError).
 class File {
@@ -69,6 +79,8 @@ public:
     bool Flush();
     // Ends the file at the current position.
     bool Truncate();
+    // The open file's identity.
+    bool GetId(FileId& id);
 
     FileError GetError() const { return mError; }
     int GetSystemError() const { return mSystemError; }
@@ -93,6 +105,10 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error = nullptr);
 
 // True when the path names something that can be accessed (file or folder).
 bool CanAccess(const wchar* path);
+
+// The identity of the file a path names (a link's target), also of a file
+// another program holds open without sharing it.
+bool GetFileId(const wchar* path, FileId& id);
 
 bool CopyFileTo(const wchar* from, const wchar* to, bool replace);
 bool RemoveFile(const wchar* path);

@@ -250,6 +250,24 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
     return e == kFileOk;
 }
 
+bool File::GetId(FileId& id) {
+    struct stat st;
+    if (mHandle == -1) return false;
+    if (fstat(static_cast<int>(mHandle), &st) != 0) return Fail(errno);
+    id.volume = uint64_t(st.st_dev);
+    id.index = uint64_t(st.st_ino);
+    return true;
+}
+
+bool GetFileId(const wchar* path, FileId& id) {
+    std::string p;
+    struct stat st;
+    if (!ToSystemPath(path, p) || p.empty() || stat(p.c_str(), &st) != 0) return false;
+    id.volume = uint64_t(st.st_dev);
+    id.index = uint64_t(st.st_ino);
+    return true;
+}
+
 bool CanAccess(const wchar* path) {
     std::string p;
     return ToSystemPath(path, p) && !p.empty() && access(p.c_str(), F_OK) == 0;

@@ -194,6 +194,37 @@ bool File::Close() {
     return ok || Fail(int(GetLastError()));
 }
 
+namespace {
+
+bool IdOf(HANDLE h, FileId& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
+} // namespace
+
+bool File::GetId(FileId& id) {
+    if (mHandle == -1) return Fail(ERROR_INVALID_HANDLE);
+    return IdOf(H(mHandle), id) || Fail(int(GetLastError()));
+}
+
+// Opened for no access at all, a file is reached even while another program
+// writes it without sharing.
+bool GetFileId(const wchar* path, FileId& id) {
+    SysPath p;
+    FileError e = kFileOk;
+    if (!ToSystemPath(path, p, e)) return false;
+    HANDLE h = KQ_API(CreateFile)(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = IdOf(h, id);
+    CloseHandle(h);
+    return ok;
+}
+
 int64_t File::GetSize() {
     LARGE_INTEGER size;
     if (mHandle == -1) return Fail(ERROR_INVALID_HANDLE), -1;

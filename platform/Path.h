@@ -44,6 +44,11 @@ public:
     // are compared as they stand; SameFile normalises them first.
     static bool Equals(const Str& a, const Str& b);
     static bool SameFile(const Str& a, const Str& b);
+
+    // A name the system takes for a device, not a file: on Windows a last
+    // part CON, PRN, AUX, NUL, COM1-9 or LPT1-9 (with any extension, without
+    // case), CONIN$ or CONOUT$, or a path in "\\\\.\\"; never elsewhere.
+    static bool IsDevice(const Str& path);
 };
 
 } // namespace platform

@@ -7,6 +7,9 @@
 namespace kq {
 namespace platform {
 
+// Devices have paths like any file here (/dev/null); nothing is refused.
+bool Path::IsDevice(const Str& path) { return false; }
+
 Str Path::MakeAbsolute(const Str& path) {
     Str w = Str::WideCopy(path);
     std::u16string in(w.GetWide(), w.GetWide() + w.GetLength());

@@ -19,5 +19,27 @@ Str Path::MakeAbsolute(const Str& path) {
     return Str::FromWide(reinterpret_cast<const wchar*>(buf.c_str()));
 }
 
+bool Path::IsDevice(const Str& path) {
+    const Str w = Str::WideCopy(path);
+    const int n = w.GetLength();
+    if (n >= 4 && IsSeparator(w.GetAt(0)) && IsSeparator(w.GetAt(1)) && w.GetAt(2) == '.' && IsSeparator(w.GetAt(3)))
+        return true;
+    int start = n;
+    while (start > 0 && !IsSeparator(w.GetAt(start - 1)) && !(start == 2 && w.GetAt(1) == ':')) --start;
+    // the name up to its first dot, trailing spaces and a colon left out
+    int end = start;
+    while (end < n && w.GetAt(end) != '.' && w.GetAt(end) != ':') ++end;
+    while (end > start && w.GetAt(end - 1) == ' ') --end;
+    Str name = w.Substring(start, end);
+    name.ToUpper();
+    static const wchar* const kNames[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+    for (const wchar* d : kNames)
+        if (name.Equals(d, false)) return true;
+    if (name.GetLength() == 4 && (name.StartsWith(u"COM") || name.StartsWith(u"LPT")) && name.GetAt(3) >= '1' &&
+        name.GetAt(3) <= '9')
+        return true;
+    return false;
+}
+
 } // namespace platform
 } // namespace kq

@@ -54,6 +54,8 @@ void ReportOutput::WriteTotalRow(const LineCounts& counts) {
     mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryTotal, counts, SummaryTexts()));
 }
 
+int ReportOutput::GetReportIds(platform::FileId* ids) { return mWriter.GetIds(ids); }
+
 bool ReportOutput::Close() {
     return mWriter.CloseReports();
 }

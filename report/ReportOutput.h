@@ -30,6 +30,7 @@ public:
     void WriteTotalRow(const LineCounts& counts) override;
 
     bool Close() override;
+    int GetReportIds(platform::FileId* ids) override;
 
 private:
     ReportOutput(const ReportOutput&);

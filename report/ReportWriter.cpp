@@ -132,7 +132,13 @@ bool CloseReportFile(platform::File* file) {
 } // namespace
 
 ReportWriter::ReportWriter()
-    : mHtml(nullptr), mCsv(nullptr), mFailed(kReportNone), mWritesOk(true), mBytesWritten(0) {}
+    : mHtml(nullptr),
+      mCsv(nullptr),
+      mFailed(kReportNone),
+      mWritesOk(true),
+      mHtmlFailed(false),
+      mCsvFailed(false),
+      mBytesWritten(0) {}
 
 ReportWriter::~ReportWriter() {
     CloseAll();
@@ -142,6 +148,8 @@ bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
     CloseAll();
     mFailed = kReportNone;
     mWritesOk = true;
+    mHtmlFailed = false;
+    mCsvFailed = false;
     mBytesWritten = 0;
     if (!htmlPath.IsNull() && htmlPath.GetLength() > 0) {
         mHtml = CreateReportFile(htmlPath);
@@ -163,20 +171,33 @@ bool ReportWriter::OpenReports(const Str& htmlPath, const Str& csvPath) {
     return true;
 }
 
+int ReportWriter::GetIds(platform::FileId* ids) {
+    int n = 0;
+    if (mHtml && mHtml->GetId(ids[n])) ++n;
+    if (mCsv && mCsv->GetId(ids[n])) ++n;
+    return n;
+}
+
 bool ReportWriter::IsOpen() const {
     return mHtml || mCsv;
 }
 
+void ReportWriter::WriteFailed(platform::File* file) {
+    mWritesOk = false;
+    if (file == mHtml) mHtmlFailed = true;
+    else mCsvFailed = true;
+}
+
 void ReportWriter::Write(platform::File* file, const char* bytes, size_t count) {
     if (!file) return;
-    if (count > 0 && !file->Write(bytes, static_cast<int64_t>(count))) mWritesOk = false;
+    if (count > 0 && !file->Write(bytes, static_cast<int64_t>(count))) WriteFailed(file);
     mBytesWritten += static_cast<long long>(count);
 }
 
 void ReportWriter::Write(platform::File* file, Str& text, int codePage) {
     if (!file) return;
     if (!text.ConvertTo(codePage)) {
-        mWritesOk = false;
+        WriteFailed(file);
         return;
     }
     Write(file, text.GetNarrow(), static_cast<size_t>(text.GetLength()));
@@ -229,12 +250,14 @@ void ReportWriter::WriteSectionHead(const Str& caption) {
 bool ReportWriter::CloseReports() {
     Write(mHtml, kHtmlEnd, sizeof kHtmlEnd - 1);
     CloseAll();
+    // Only the report that failed is named; with both failed, neither is.
+    if (mFailed == kReportNone && mHtmlFailed != mCsvFailed) mFailed = mHtmlFailed ? kReportHtml : kReportCsv;
     return mWritesOk;
 }
 
 void ReportWriter::CloseAll() {
-    if (mHtml && !CloseReportFile(mHtml)) mWritesOk = false;
-    if (mCsv && !CloseReportFile(mCsv)) mWritesOk = false;
+    if (mHtml && !CloseReportFile(mHtml)) WriteFailed(mHtml);
+    if (mCsv && !CloseReportFile(mCsv)) WriteFailed(mCsv);
     mHtml = nullptr;
     mCsv = nullptr;
 }

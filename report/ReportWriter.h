@@ -36,10 +36,13 @@ public:
 
     // Writes the HTML end, flushes and closes both reports. False when the
     // last OpenReports failed or any write, flush or close since failed: the
-    // reports are then incomplete.
+    // reports are then incomplete. When only one of two reports failed,
+    // FailedReport() names it afterwards; the other one is complete.
     bool CloseReports();
 
     bool IsOpen() const;
+    // The identities of the open reports; how many there are.
+    int GetIds(platform::FileId* ids);
     bool AllWritesSucceeded() const { return mWritesOk; }
     // Bytes handed to the files since OpenReports.
     long long BytesWritten() const { return mBytesWritten; }
@@ -50,12 +53,14 @@ public:
 private:
     void Write(platform::File* file, const char* bytes, size_t count);
     void Write(platform::File* file, Str& text, int codePage);
+    void WriteFailed(platform::File* file);
     void CloseAll();
 
     platform::File* mHtml;
     platform::File* mCsv;
     ReportKind mFailed;
     bool mWritesOk;
+    bool mHtmlFailed, mCsvFailed;  // a write, flush or close of that report failed
     long long mBytesWritten;
 };
 

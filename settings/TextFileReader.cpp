@@ -19,6 +19,7 @@ TextFileReader::TextFileReader(int blockBytes)
     : mBlockBytes(blockBytes < 4 ? 4 : blockBytes),
       mCodePage(kCodePageUtf8),
       mPos(0),
+      mSize(-1),
       mCarry(0),
       mEnded(false),
       mError(kFileOk) {}
@@ -47,6 +48,7 @@ bool TextFileReader::Open(const Str& path, int codePage, FileError& error) {
     }
     // the byte-order mark, as ReadTextFile reads it
     unsigned char head[3] = {0, 0, 0};
+    mSize = mFile.GetSize();
     int64_t got = mFile.Read(head, 3);
     if (got < 0) {
         error = mError = mFile.GetError();

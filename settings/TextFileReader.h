@@ -22,7 +22,7 @@ namespace kq {
 // times the block size, for a file of any length.
 class TextFileReader : public TextSource {
 public:
-    static const int kDefaultBlockBytes = 1 << 19;
+    static const int kDefaultBlockBytes = 1 << 21;
 
     explicit TextFileReader(int blockBytes = kDefaultBlockBytes);
 
@@ -36,6 +36,8 @@ public:
     int64_t Tell() const override { return mPos; }
     bool Seek(int64_t point) override;
     int Next(wchar*& units) override;
+    bool GetId(platform::FileId& id) override { return mFile.GetId(id); }
+    bool AtEnd() const override { return mEnded || (mCarry == 0 && mSize >= 0 && mPos >= mSize); }
     // Why Open, Seek or Next failed.
     platform::FileError GetError() const { return mError; }
 
@@ -46,6 +48,7 @@ private:
     int mBlockBytes;
     int mCodePage;   // resolved: never 0
     int64_t mPos;    // file offset of mBytes[0]
+    int64_t mSize;   // the file's length when opened, -1 when unknown
     int mCarry;      // bytes at mBytes kept for the next block
     bool mEnded;     // a zero byte ended the text
     platform::FileError mError;

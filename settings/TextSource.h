@@ -2,6 +2,7 @@
 #define KQ_SETTINGS_TEXTSOURCE_H
 
 #include "core/Types.h"
+#include "platform/File.h"
 
 #include <cstdint>
 
@@ -19,6 +20,10 @@ public:
     // The next block: the number of units at `units` (which the caller may
     // rewrite until the next call), 0 at the end, -1 when reading failed.
     virtual int Next(wchar*& units) = 0;
+    // Whether the block Next gave last ends the text (false when unsure).
+    virtual bool AtEnd() const { return false; }
+    // The identity of the file read, where there is one.
+    virtual bool GetId(platform::FileId& id) { return false; }
 };
 
 } // namespace kq

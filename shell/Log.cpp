@@ -53,7 +53,12 @@ Log::Log()
     if (gStarted) throw UserException(u"Log is started.");
     gStarted = true;
     mLock = logsys::CreateLock();
-    if (!Start()) logsys::ShowMessage(u"Error for create Log File.", u"Message");
+    // A console program logs into a file only when asked (StartFile).
+    if (logsys::IsConsoleProgram()) {
+        Start(Str(), false);
+    } else if (!Start()) {
+        logsys::ShowMessage(u"Error for create Log File.", u"Message");
+    }
 }
 
 Log::~Log() {
@@ -65,7 +70,19 @@ Log::~Log() {
     gStarted = false;
 }
 
-bool Log::Start(const Str& basePath) {
+bool Log::StartFile(const Str& filePath) {
+    CloseFile();
+    mFilePath = Str::WideCopy(filePath);
+    mSettings = LogSettings();
+    mSettings.logWarn = true;
+    mSettings.logInfo = true;
+    mChanged = false;
+    if (!OpenFile()) return false;
+    Write(kLogInfo, u"Log is starting");
+    return true;
+}
+
+bool Log::Start(const Str& basePath, bool openFile) {
     CloseFile();
     Str base = basePath.IsNull() ? Str(kCodePageUtf16, platform::GetProgramPath().c_str()) : basePath;
     base = Str::WideCopy(base);
@@ -76,6 +93,7 @@ bool Log::Start(const Str& basePath) {
     mConsoleClosed = false;
     mPendingNotices = Str(kCodePageUtf16, 0);
     ReadSettings(mSettingsPath);
+    if (!openFile) mSettings.openFile = false;
     if (mSettings.openConsole) Notice(Str::Formatted(u"open ini file:%s\r\n", mSettingsPath));
     bool ok = !mSettings.openFile || OpenFile();
     Write(kLogInfo, u"Log is starting");

@@ -61,7 +61,8 @@ class Log {
 public:
     // Starts the log on the program's path; a second Log throws
     // UserException "Log is started.". Failing to create the log file is
-    // reported once by a message box, and logging goes on where it can.
+    // reported once by a message box, and logging goes on where it can. A
+    // console program starts without a log file.
     Log();
     ~Log();
     Log(const Log&) = delete;
@@ -70,8 +71,13 @@ public:
     // (Re)starts on another base path: the settings come from base + ".ini",
     // the file is base + ".log". A null base means the program's path. The
     // console stays attached. False when the log file should be open but
-    // could not be opened.
-    bool Start(const Str& basePath = Str());
+    // could not be opened. Without openFile no file is opened, whatever the
+    // settings say: a console program starts that way.
+    bool Start(const Str& basePath = Str(), bool openFile = true);
+    // Logs into exactly this file (created when missing, appended to), at
+    // the levels FATAL to INFO, without a settings file: the console
+    // counter's --log. False when the file cannot be opened.
+    bool StartFile(const Str& filePath);
 
     // Writes one entry: format is printf-style (%d, %s as wide text, ...),
     // formatted by the framework's formatter; a format without conversions

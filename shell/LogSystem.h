@@ -24,6 +24,11 @@ uintptr_t CurrentThread();
 // A message box where there is a screen (standard error elsewhere).
 void ShowMessage(const wchar* text, const wchar* caption);
 
+// A program without windows of its own (the console counter, the tests, any
+// native program): it may be installed where it cannot write, so its log
+// file is written only when asked for.
+bool IsConsoleProgram();
+
 } // namespace logsys
 } // namespace kq
 

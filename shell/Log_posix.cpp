@@ -20,6 +20,8 @@ void ReleaseLock(void* lock) { static_cast<std::mutex*>(lock)->unlock(); }
 
 uintptr_t CurrentThread() { return reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(pthread_self())); }
 
+bool IsConsoleProgram() { return true; }
+
 void ShowMessage(const wchar* text, const wchar* caption) {
     std::string a, b;
     int n = 0, m = 0;

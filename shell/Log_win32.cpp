@@ -34,8 +34,6 @@ void ReleaseLock(void* lock) {
 
 uintptr_t CurrentThread() { return GetCurrentThreadId(); }
 
-namespace {
-
 // A console program (the command-line counter) may run unattended, where a
 // message box would wait forever: it reports on standard error instead.
 bool IsConsoleProgram() {
@@ -47,8 +45,6 @@ bool IsConsoleProgram() {
     if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
     return nt->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
 }
-
-} // namespace
 
 void ShowMessage(const wchar* text, const wchar* caption) {
     if (IsConsoleProgram()) {

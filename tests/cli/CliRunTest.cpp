@@ -159,13 +159,13 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
     };
     const Case cases[] = {
         {"no folder", {"--html", html}, En("U_NoInput")},
+        // a file where a folder belongs is named as a file
+        {"folder that is a file", {"--html", html, mTree + "/main.c"}, En("U_NotDir", {mTree + kqtest::Separator() + "main.c"})},
         {"second folder missing",
          {"--html", html, mTree, missing},
          En("U_NoDir", {missing + kqtest::Separator()})},
-        {"missing folder comes before no report", {missing}, En("U_NoDir", {missing + kqtest::Separator()})},
         // Not the folder the counter was started in.
         {"empty folder argument", {"--html", html, mTree, ""}, En("U_NoDir", {""})},
-        {"no report", {mTree}, En("U_NoHtmlExcel")},
         {"empty HTML path", {"--html", "", mTree}, En("U_NoHtml")},
         {"empty CSV path", {"--html", html, "--csv", "", mTree}, En("U_NoExcel")},
         {"no file type checked", {"--html", html, "--config", noChecked, mTree}, En("U_NoChkFType")},
@@ -200,7 +200,9 @@ TEST_F(CliRun, EveryFailedCheckEndsWithItsMessageAndStatusOne) {
          {"--html", html, "--csv", missing + "/r.csv", mTree},
          En("U_ErrCreateExcel")},
         // One file cannot hold both reports; the HTML file is not even created.
-        {"CSV is the HTML file", {"--html", html, "--csv", mOut + "./r.html", mTree}, En("U_ErrCreateExcel")},
+        {"CSV is the HTML file",
+         {"--html", html, "--csv", mOut + "./r.html", mTree},
+         En("U_SameReport", {mOut + "r.html"})},
     };
     for (const Case& c : cases) {
         kqtest::RemoveFolder(mOut);
@@ -234,7 +236,9 @@ TEST_F(CliRun, ASummationSwitchedOffNeedsNoTemplate) {
 TEST_F(CliRun, MessagesComeFromTheChosenLanguagePack) {
     CliResult r = RunCli({"--lang", "ja-JP", "--html", mOut + "r.html"}, mScratch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvTarvikC: " + PackText("JA-JP", "U_NoInput") + "\n");
+    // it says which pack it loaded, then speaks that pack's language
+    EXPECT_EQ(r.err, "qvTarvikC: language pack: the built-in pack ja-JP\nqvTarvikC: " +
+                         PackText("JA-JP", "U_NoInput") + "\n");
     EXPECT_NE(PackText("JA-JP", "U_NoInput"), En("U_NoInput"));
 }
 
@@ -249,6 +253,34 @@ TEST_F(CliRun, ReportsInsideTheCountedFolderAreNotCounted) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(kqtest::ReadBytes(mTree + "/report.html").find("report.html"), std::string::npos);
+}
+
+// The walk cannot tell a report by its path when a link or another spelling
+// leads to it: the report is known by its identity instead.
+TEST_F(CliRun, AReportReachedThroughALinkOrAnotherSpellingIsNotCounted) {
+    const std::string html = mOut + "r.html";
+    std::error_code ec;
+    // outside the tree, reached from inside it by a link of another name
+    fs::create_symlink(fs::u8path(html), fs::u8path(mTree + "/view.html"), ec);
+    if (!ec) {
+        CliResult r = RunCli({"--quiet", "--html", html, mTree}, mScratch);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, RunEnd(11, 10));
+        EXPECT_EQ(kqtest::ReadBytes(html).find("view.html"), std::string::npos);
+        fs::remove(fs::u8path(mTree + "/view.html"), ec);
+    } else {
+        std::printf("links cannot be made here (%s): only the other spelling is tried\n", ec.message().c_str());
+    }
+#ifdef _WIN32
+    // the same file by its "\\?\" form
+    std::string tree = mTree;
+    for (char& c : tree)
+        if (c == '/') c = '\\';
+    CliResult r = RunCli({"--quiet", "--html", "\\\\?\\" + tree + "\\r2.html", mTree}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, RunEnd(11, 10));
+    EXPECT_EQ(kqtest::ReadBytes(mTree + "/r2.html").find("r2.html"), std::string::npos);
+#endif
 }
 
 TEST_F(CliRun, FolderLinksAreNotFollowedButFileLinksAreCounted) {
@@ -272,12 +304,47 @@ TEST_F(CliRun, FolderLinksAreNotFollowedButFileLinksAreCounted) {
 
 #ifndef _WIN32
 TEST_F(CliRun, AReportThatCannotBeWrittenIsNotReportedAsDone) {
-    // The HTML report needs some 5 KB; the disk is "full" after 2000 bytes.
+    // The HTML report needs some 6 KB, the CSV report some 3 KB; the disk is
+    // "full" for a file after 4000 bytes. Only the HTML report is named: the
+    // CSV report is complete.
     const std::string html = mOut + "r.html";
-    CliResult r = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 2000);
+    CliResult r = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 4000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_ErrWriteReport", {html + ", " + mOut + "r.csv"}) + "\n");
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_ErrWriteReport", {html}) + "\n");
     EXPECT_EQ(r.out, "");
+    ExpectGolden(mOut + "r.csv", "golden.csv");
+    // Both over the limit: both are named.
+    CliResult both = RunCli({"--quiet", "--html", html, "--csv", mOut + "r.csv", mTree}, mScratch, 2000);
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, "qvTarvikC: " + En("U_ErrWriteReport", {html + ", " + mOut + "r.csv"}) + "\n");
+}
+
+// A file that cannot be read keeps its 0-line row, and the user is told:
+// one warning per file, also with --quiet, and a count in the final lines.
+TEST_F(CliRun, AFileThatCannotBeReadIsNamedAndCounted) {
+    std::error_code ec;
+    // listed like a file, but its target is gone: it cannot be opened
+    fs::create_symlink(fs::u8path(mScratch + "gone.c"), fs::u8path(mTree + "/dangling.c"), ec);
+    if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", mTree}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string path = mTree + "/dangling.c";
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_FileNotRead", {path}) + "\n");
+    EXPECT_EQ(r.out, RunEnd(12, 11) + En("U_RunNotRead", {"1"}) + "\n");
+    const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
+    EXPECT_NE(csv.find("/dangling.c\",\"0\",\"0\",\"0\",\"0\""), std::string::npos) << csv;
+}
+#endif
+
+#ifdef _WIN32
+// "NUL" would take the report and keep nothing, while the run says done.
+TEST_F(CliRun, ADeviceIsRefusedAsAReport) {
+    for (const char* device : {"NUL", "con.csv"}) {
+        CliResult r = RunCli({"--quiet", "--csv", device, mTree}, mScratch);
+        EXPECT_EQ(r.status, 1) << device;
+        EXPECT_EQ(r.err.rfind("qvTarvikC: " + En("U_ReportDevice", {""}), 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "") << device;
+    }
 }
 #endif
 
@@ -289,7 +356,8 @@ TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
     kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", nullptr);
     EXPECT_EQ(r.status, 130) << r.err;
     EXPECT_NE(r.err.find(En("U_Canceled") + "\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, RunEnd(10, 9));
+    // standard output says it was cancelled too, then what was reached
+    EXPECT_EQ(r.out, En("U_Canceled") + "\n" + En("U_RunCounts", {"10", "9"}) + "\n");
     ExpectGolden(mOut + "r.html", "cancelled.html");
     ExpectGolden(mOut + "r.csv", "cancelled.csv");
 }

@@ -25,8 +25,8 @@ protected:
 TEST_F(CliUsage, HelpDocumentsEveryOptionAndTheExitStatus) {
     CliResult r = RunCli({"--help"}, mScratch);
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--html FILE", "--csv FILE", "--config FILE", "--lang NAME", "--quiet", "--help",
-                             "--version", "Exit status", "130", "Ctrl+C", "Example"})
+    for (const char* word : {"--html FILE", "--csv FILE", "--config FILE", "--lang NAME", "--log FILE", "--quiet",
+                             "--help", "--version", "Exit status", "130", "Ctrl+C", "Example"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
 }
@@ -57,6 +57,8 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
     };
     const std::string noRules = mScratch + "other.ini";
     ASSERT_TRUE(kqtest::WriteBytes(noRules, "[Main]\nLang=ja-JP\n"));
+    const std::string noRuleKey = mScratch + "norule.ini";
+    ASSERT_TRUE(kqtest::WriteBytes(noRuleKey, "[Config]\nComment=nothing\n"));
     const Case cases[] = {
         {{}, "Usage: qvTarvikC"},
         {{"--bogus", "dir"}, "unknown option '--bogus'"},
@@ -69,6 +71,12 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"dir", "--html", "a.html", "--lang", "xx-NOPE"}, "no language pack named 'xx-NOPE'"},
         {{"dir", "--html", "a.html", "--config", mScratch + "missing.ini"}, "cannot read the configuration file"},
         {{"dir", "--html", "a.html", "--config", noRules}, "holds no rule set (no [Config] section)"},
+        {{"dir", "--html", "a.html", "--config", noRuleKey}, "has a [Config] section, but no rule set in it"},
+        {{"dir", "--html", "a.html", "--lang", mScratch + "none.ini"}, "no language pack file '"},
+        {{"dir", "--html", "a.html", "--log="}, "option '--log' needs a file"},
+        // a run without any report is no run
+        {{"dir"}, "Please choose at least one report"},
+        {{"dir", "--quiet"}, "Please choose at least one report"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCli(c.args, mScratch);
@@ -80,10 +88,9 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
     }
 }
 
-// Where the log file cannot be created beside the program, the counter says
-// so on standard error and goes on: a message box would stop a script that
-// nobody watches.
-TEST_F(CliUsage, LogFileThatCannotBeCreatedIsReportedWithoutStopping) {
+// The counter may be installed where it cannot write: it writes no log file
+// beside itself (and says nothing of one); a log is written only with --log.
+TEST_F(CliUsage, NoLogFileIsWrittenUnlessAskedFor) {
     namespace fs = std::filesystem;
     const fs::path source = fs::u8path(kqtest::CliProgram());
     const fs::path copy = fs::u8path(mScratch) / source.filename();
@@ -95,10 +102,28 @@ TEST_F(CliUsage, LogFileThatCannotBeCreatedIsReportedWithoutStopping) {
     ASSERT_FALSE(ec) << ec.message();
     kqtest::UseCliProgram(copy.u8string());
     CliResult r = RunCli({"--help"}, mScratch);
-    kqtest::UseCliProgram("");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("Error for create Log File."), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Usage: qvTarvikC"), std::string::npos);
+    // with a folder of files to count, still no log beside the program
+    const std::string tree = mScratch + "tree";
+    fs::create_directory(fs::u8path(tree), ec);
+    ASSERT_TRUE(kqtest::WriteBytes(tree + "/a.c", "int a;\n"));
+    fs::remove(fs::path(copy.u8string() + ".log"), ec);
+    r = RunCli({"--quiet", "--csv", mScratch + "r.csv", tree}, mScratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(fs::path(copy.u8string() + ".log")));
+    // asked for, the log is written where it was asked
+    const std::string log = mScratch + "run.log";
+    r = RunCli({"--quiet", "--log", log, "--csv", mScratch + "r.csv", tree}, mScratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(kqtest::FileExists(log));
+    EXPECT_FALSE(fs::exists(fs::path(copy.u8string() + ".log")));
+    // and one that cannot be created stops the run before it starts
+    r = RunCli({"--quiet", "--log", mScratch + "no/such/run.log", "--csv", mScratch + "r.csv", tree}, mScratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot create the log file"), std::string::npos) << r.err;
+    kqtest::UseCliProgram("");
 }
 
 } // namespace

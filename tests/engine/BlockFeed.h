@@ -14,7 +14,7 @@ namespace kqtest {
 // sizes from 1 to 9 follow a fixed pattern: the edges fall everywhere.
 inline kq::LineCounts CountInBlocks(const char16_t* s, int n, const kq::LanguageDef& rules, int block) {
     static const int kPattern[] = {1, 3, 2, 7, 1, 9, 4, 1, 5, 2, 8, 6};
-    kq::LineClassifier c(rules);
+    kq::LineClassifier c(rules, 0);
     int i = 0, step = 0;
     while (i < n) {
         int size = block > 0 ? block : kPattern[step++ % (sizeof(kPattern) / sizeof(kPattern[0]))];

@@ -83,6 +83,7 @@ public:
         return false;
     }
     void ShowStatusText(const Str& text) override { log.push_back("statusbar " + U8(text)); }
+    void ShowWarning(const Str& text) override { log.push_back("warning " + U8(text)); }
 
     // The lines that start with the prefix.
     std::vector<std::string> Only(const std::string& prefix) const {
@@ -265,11 +266,47 @@ TEST_F(CountingRunTest, ACancelSumsUpWhatWasCountedAndShowsThePartialCounts) {
     ASSERT_TRUE(Go());
     EXPECT_EQ(outcome, kRunCancelled);
     EXPECT_EQ(script.Only("statusbar"), std::vector<std::string>{"statusbar " + Lang(u"Lang.U_Canceled")});
-    EXPECT_EQ(script.Only("info"), std::vector<std::string>{Info(RunEnd(2, 2))});
+    // the end message says it was cancelled, then what was reached
+    EXPECT_EQ(script.Only("info"), std::vector<std::string>{Info(
+                                       Lang(u"Lang.U_Canceled") + "\n" +
+                                       U8(GetLangDoc().GetFormat(u"Lang.U_RunCounts", 2, 2)))});
     const std::string csv = Csv();
     EXPECT_EQ(csv.find("c.pl"), std::string::npos);
     EXPECT_NE(csv.find("\r\n" + Lang(u"Lang.U_GroupAll") + ",\r\n\"Total\",\r\n\"2\",\"5\",\r\n"), std::string::npos)
         << csv;
+}
+
+// A run whose named file cannot be opened, as a locked or vanished one.
+class FailingRun : public CountingRun {
+public:
+    using CountingRun::CountingRun;
+    std::string failing;
+
+protected:
+    TextSource* OpenText(const Str& path, platform::FileError& error) override {
+        if (U8(path).find(failing) != std::string::npos) {
+            error = platform::kFileAccessDenied;
+            return nullptr;
+        }
+        return CountingRun::OpenText(path, error);
+    }
+};
+
+TEST_F(CountingRunTest, AFileThatCannotBeReadIsWarnedOfAndSummedUpInTheEndMessage) {
+    input.TakeSelections(rules);
+    ReportOutput reports;
+    FailingRun run(script, script, reports);
+    run.failing = "b.sh";
+    ASSERT_TRUE(run.StartRun(input));
+    EXPECT_EQ(run.GetOutcome(), kRunDone);
+    EXPECT_EQ(run.mUnreadable, 1);
+    EXPECT_EQ(script.Only("warning"),
+              std::vector<std::string>{"warning " + U8(GetLangDoc().GetFormat(u"Lang.U_FileNotRead",
+                                                                               Path("top/b.sh")))});
+    EXPECT_EQ(script.Only("info"), std::vector<std::string>{Info(
+                                       RunEnd(6, 5) + "\n" + U8(GetLangDoc().GetFormat(u"Lang.U_RunNotRead", 1)))});
+    // its row is still there, with 0 lines
+    EXPECT_NE(Csv().find("\"b.sh\",\"0\",\r\n"), std::string::npos) << Csv();
 }
 
 TEST_F(CountingRunTest, ADeclinedOrBusyStartEndsQuietlyAndWritesNothing) {

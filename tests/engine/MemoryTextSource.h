@@ -24,6 +24,7 @@ public:
         mPos = static_cast<size_t>(point);
         return true;
     }
+    bool AtEnd() const override { return mPos >= mText.size(); }
     int Next(kq::wchar*& units) override {
         const size_t n = std::min(static_cast<size_t>(mBlock), mText.size() - mPos);
         mCopy.assign(mText, mPos, n);

@@ -76,3 +76,30 @@ TEST(Path, MakeAbsoluteResolvesAgainstTheCurrentFolder) {
     EXPECT_EQ(U8(Path::MakeAbsolute(base + u"x")), U8(base + u"x"));
     EXPECT_TRUE(Path::MakeAbsolute(Str(kq::kCodePageAnsi, "a")).IsWide());
 }
+
+namespace {
+
+// A report must never be written into a device: on Windows a reserved name
+// is one whatever folder and extension it has.
+TEST(Path, DevicesAreKnownByTheirNamesOnWindowsOnly) {
+    const struct {
+        const char16_t* path;
+        bool device;
+    } cases[] = {
+        {u"NUL", true},           {u"nul.csv", true},       {u"C:\\out\\con.html", true}, {u"aux.h", true},
+        {u"d:/x/Com1.txt", true}, {u"lpt9", true},          {u"\\\\.\\PhysicalDrive0", true},
+        {u"CONOUT$", true},       {u"prn .txt", true},      {u"nul:", true},
+        {u"null.csv", false},     {u"COM0.txt", false},     {u"console.csv", false},      {u"C:\\nul\\r.csv", false},
+        {u"report.csv", false},   {u"LPT10", false},
+    };
+    for (const auto& c : cases) {
+#ifdef _WIN32
+        const bool expected = c.device;
+#else
+        const bool expected = false;  // only the system's own device files are devices here
+#endif
+        EXPECT_EQ(kq::platform::Path::IsDevice(kq::Str(c.path)), expected) << kqtest::U8(kq::Str(c.path));
+    }
+}
+
+} // namespace

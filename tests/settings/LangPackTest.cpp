@@ -112,6 +112,12 @@ const Message kMessages[] = {
     {u"U_GroupAll", ""},
     {u"U_RunEnd", "dd"}, // files met, files counted
     {u"U_Canceled", ""},
+    {u"U_RunCounts", "dd"},   // files met, files counted, after a cancel
+    {u"U_RunNotRead", "d"},   // files that could not be read
+    {u"U_FileNotRead", "s"},  // file path
+    {u"U_SameReport", "s"},   // report path
+    {u"U_ReportDevice", "s"}, // report path
+    {u"U_NotDir", "s"},       // folder path
     // main page
     {u"U_DirExist", ""},
     {u"U_NoSel", ""},
