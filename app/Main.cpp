@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/MainForm.h"
+#include "app/ProgramHooks.h"
 #include "core/Version.h"
 #include "settings/Config.h"
 #include "shell/ConsoleWindow.h"
@@ -19,7 +20,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     static const Str name = Str::FromUtf8(KQ_PRODUCT_NAME "[" KQ_WEB_ADDRESS "]");
     static const Str version = Str::FromUtf8(KQ_VERSION_TEXT);
     App::SetAppInfo(name.GetWide(), version.GetWide());
+    static ProgramHooks hooks;
     MainForm* form = new MainForm();
+    form->SetHooks(&hooks);
     App::Run(form);
     form->Dispose();
     delete form;
