@@ -362,7 +362,7 @@ TEST_F(CliRun, FilesNamedLikeDevicesAreCountedAsTheFilesTheyAre) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, RunEnd(3, 3));
     const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
-    const std::string sep = kqtest::Separator();
+    const std::string sep(1, kqtest::Separator());
     EXPECT_NE(csv.find(sep + "nul.c\",\"3\",\"2\",\"0\",\"1\","), std::string::npos) << csv;
     EXPECT_NE(csv.find(sep + "con.c\",\"2\",\"1\",\"1\",\"0\","), std::string::npos) << csv;
     EXPECT_NE(csv.find(sep + "aux.h\",\"1\",\"1\",\"0\",\"0\","), std::string::npos) << csv;
