@@ -331,11 +331,21 @@ int ArgBytes(const FormatArg& a, const ConvSpec& cs) {
     return b;
 }
 
+// A double given to an integer conversion prints its integer part; one that
+// no 64-bit integer holds (NaN, infinities, beyond 2^63) cannot be converted
+// in C++, so it saturates, and NaN prints 0.
+int64_t IntegerPart(double d) {
+    if (d != d) return 0;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
 uint64_t RawBits(const FormatArg& a) {
     switch (a.mKind) {
     case FormatArg::kSigned: return static_cast<uint64_t>(a.mI);
     case FormatArg::kUnsigned: return a.mU;
-    case FormatArg::kDouble: return static_cast<uint64_t>(static_cast<int64_t>(a.mD));
+    case FormatArg::kDouble: return static_cast<uint64_t>(IntegerPart(a.mD));
     case FormatArg::kNone: return 0;
     default: return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a.mP));
     }
@@ -358,7 +368,7 @@ void EmitInteger(std::basic_string<C>& out, const ConvSpec& cs, const FormatArg&
     std::string prefix, body;
     char c = cs.conv;
     if (c == 'd' || c == 'i') {
-        int64_t v = a.mKind == FormatArg::kDouble ? static_cast<int64_t>(a.mD) : SignExtend(Mask(raw, bytes), bytes);
+        int64_t v = a.mKind == FormatArg::kDouble ? IntegerPart(a.mD) : SignExtend(Mask(raw, bytes), bytes);
         uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
         body = Digits(mag, 10, false);
         if (v < 0) prefix = "-";
@@ -585,7 +595,9 @@ void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src,
         default: break;
         }
         unsigned conv = f[i];
-        if (conv == 0 || !std::strchr("diuxXocCsSpfFeEgGn", static_cast<int>(conv))) {
+        // (strchr sees only the low byte: a unit beyond ASCII such as U+3067
+        // would pass for 'g' and take an argument)
+        if (conv == 0 || conv > 0x7f || !std::strchr("diuxXocCsSpfFeEgGn", static_cast<int>(conv))) {
             // not a conversion: written as it stands
             for (size_t k = begin; k < i; k++) out.push_back(static_cast<C>(f[k]));
             continue;
@@ -602,8 +614,11 @@ void Run(std::basic_string<C>& out, const std::vector<unsigned>& f, Source& src,
         // its width, or a precision that sets a least number of digits, tells
         // already, and padding past the limit is all the caller has to see.
         const size_t room = limit - out.size() + (limit < SIZE_MAX ? 1 : 0);
+        // (an infinity or NaN is written without digits whatever the precision)
+        const bool notFinite = std::strchr("fFeEgG", static_cast<int>(conv)) && a.mKind == FormatArg::kDouble &&
+                               !std::isfinite(a.mD);
         const bool digitsAtLeast = conv != 's' && conv != 'S' && conv != 'c' && conv != 'C' && conv != 'p' &&
-                                   ((conv != 'g' && conv != 'G') || cs.alt);
+                                   ((conv != 'g' && conv != 'G') || cs.alt) && !notFinite;
         if (static_cast<size_t>(cs.width) >= room ||
             (digitsAtLeast && cs.precision > 0 && static_cast<size_t>(cs.precision) >= room)) {
             out.append(room, static_cast<C>(' '));

@@ -512,8 +512,10 @@ Str& Str::Assign(const wchar* text, int start, int count) {
     const wchar* from = text + start;
     while ((count < 0 || len < count) && from[len]) len++;
     if (IsWide()) {
-        if (reinterpret_cast<const char*>(from) >= mChars &&
-            reinterpret_cast<const char*>(from) < mChars + static_cast<size_t>(mCapacity + 1) * 2 && mChars) {
+        // a part of this string's own storage: copied before the storage changes
+        // (a fresh string has no storage to point into)
+        if (mChars && reinterpret_cast<const char*>(from) >= mChars &&
+            reinterpret_cast<const char*>(from) < mChars + static_cast<size_t>(mCapacity + 1) * 2) {
             Str copy(kCodePageUtf16, 0);
             copy.Assign(from, 0, len);
             return *this = std::move(copy);

@@ -9,7 +9,8 @@ namespace {
 // INI keys and values are held as UTF-16 whatever the build's default code
 // page, so that a pack in another script survives the narrow build.
 
-// The units [from, to) of a wide buffer as a wide string.
+// The units [from, to) of a wide buffer as a wide string, taken from where
+// they start: reading a text's lines stays linear in its length.
 Str WidePiece(const wchar* p, int from, int to) {
     return Str::FromWide(p + from, to > from ? to - from : 0);
 }
@@ -111,6 +112,27 @@ Str Unescaped(const Str& value) {
     return u;
 }
 
+// Whether the entry line of a key, written from unit `from` on, reads back
+// as the same key. An empty entry name ("Main." or "[]" and "a.=x"), one that
+// starts with a space, "#", ";" or "[", or a key holding "=" or a line break
+// cannot: the reader would drop the line, trim it, take it for a comment or a
+// section header, or split it elsewhere, and a header such as "[x]=]" would
+// even move the entries after it into another section. Such keys are not
+// written, as keys without a section are not.
+bool EntryReadsBack(const Str& key, int from) {
+    const wchar* p = key.GetWide();
+    int n = key.GetLength();
+    if (from >= n)
+        return false;
+    wchar first = p[from];
+    if (first == u' ' || first == u'#' || first == u';' || first == u'[')
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r' || (i >= from && p[i] == u'='))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -200,7 +222,7 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
         if (value.IsNull() || written[i])
             continue;
         int h = key.IndexOf(u".", false);
-        if (h <= 0)
+        if (h <= 0 || !EntryReadsBack(Str::WideCopy(key), h + 1))
             continue;
         if (current.IsNull() || !key.StartsWith(current, false)) {
             // Finish the open section with its later entries, so that no
@@ -209,7 +231,8 @@ int WriteIni(IniMap& map, const Str& path, int codePage) {
                 for (int j = i; j < count; ++j) {
                     const Str& k2 = map.GetKey(j);
                     const Str& v2 = map.GetValue(j);
-                    if (written[j] || v2.IsNull() || !k2.StartsWith(current, false))
+                    if (written[j] || v2.IsNull() || !k2.StartsWith(current, false) ||
+                        !EntryReadsBack(Str::WideCopy(k2), current.GetLength()))
                         continue;
                     out.Append(k2.Substring(current.GetLength()));
                     out.Append(u"=");

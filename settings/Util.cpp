@@ -76,8 +76,12 @@ bool PutText(Str& out, const char* bytes, int64_t count, int from) {
     }
     if (to == from) {
         if (to == kCodePageUtf16) {
-            out.SetLengthForOverwrite(int(count / 2));
-            std::memcpy(out.GetWide(), bytes, size_t(count / 2) * 2);
+            // a dangling odd byte is a broken unit: U+FFFD, as the decoder
+            // (and so a big-endian file) has it, not dropped
+            const int units = int(count / 2), odd = int(count % 2);
+            out.SetLengthForOverwrite(units + odd);
+            std::memcpy(out.GetWide(), bytes, size_t(units) * 2);
+            if (odd) out.GetWide()[units] = 0xFFFD;
         } else {
             out.SetLengthForOverwrite(int(count));
             std::memcpy(out.GetNarrow(), bytes, size_t(count));

@@ -3,6 +3,7 @@
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
 #include "win/Button.h"
+#include "win/IconList.h"
 #include "win/Label.h"
 #include "win/WinText.h"
 
@@ -19,10 +20,11 @@ Str LangOr(const wchar* key, const wchar* fallback) {
 
 } // namespace
 
-MessageDialog::MessageDialog(const Str& text, HICON icon, const Str& title, int width, int iconWidth, int iconHeight,
-                             const Str& text2)
+MessageDialog::MessageDialog(const Str& text, IconList* list, int image, const Str& title, int width, int iconWidth,
+                             int iconHeight, const Str& text2)
     : mIcon(nullptr), mMessage(new Label()), mSecond(nullptr), mOk(new Button()) {
     SetName(u"messageDialog");
+    HICON icon = list && image > 0 ? list->Get(image) : nullptr;
     int left = 16;
     if (icon) {
         mIcon = new Label();

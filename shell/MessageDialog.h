@@ -17,9 +17,10 @@ class MessageDialog : public Dialog {
 public:
     static constexpr int kResultOk = 6;
 
-    // icon (kept by the caller) null: no icon. A null or empty title takes
-    // the about box's title from the language pack.
-    MessageDialog(const Str& text, HICON icon, const Str& title, int width = 360, int iconWidth = 32,
+    // The icon is the image of the list (kept by the caller); no list or an
+    // image number below 1 shows none. A null or empty title takes the about
+    // box's title from the language pack.
+    MessageDialog(const Str& text, IconList* list, int image, const Str& title, int width = 360, int iconWidth = 32,
                   int iconHeight = 32, const Str& text2 = Str());
 
     Str GetTypeName() const override;

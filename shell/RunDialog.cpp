@@ -4,6 +4,7 @@
 #include "settings/IniDoc.h"
 #include "shell/MsgBox.h"
 #include "win/Button.h"
+#include "win/IconList.h"
 #include "win/Label.h"
 
 namespace kq {
@@ -133,13 +134,14 @@ void RunDialog::ClearStatus() { mStatus->SetText(u""); }
 
 void RunDialog::SetMessage(const Str& text) { mMessage->SetText(text); }
 
-void RunDialog::SetMessage(const Str& text, HICON icon) {
-    if (icon) SetIcon(icon);
+void RunDialog::SetMessage(const Str& text, IconList* list, int image) {
+    if (list) SetIcon(list, image);
     mMessage->SetText(text);
 }
 
-void RunDialog::SetIcon(HICON icon) {
-    if (mIcon) mIcon->SetIcon(icon);
+void RunDialog::SetIcon(IconList* list, int image) {
+    HICON icon = list ? list->Get(image) : nullptr;
+    if (mIcon && icon) mIcon->SetIcon(icon);
 }
 
 void RunDialog::SetStatus(const Str& text) { mStatus->SetText(text); }

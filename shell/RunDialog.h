@@ -54,10 +54,10 @@ public:
     void End() override;
     void SetRunControl(RunControl* run) override { mRun = run; }
 
-    // The message with an icon to show beside it (kept by the caller; null
-    // leaves the icon as it is).
-    void SetMessage(const Str& text, HICON icon);
-    void SetIcon(HICON icon);
+    // The message with the image of an icon list to show beside it (the
+    // list stays the caller's; none leaves the icon as it is).
+    void SetMessage(const Str& text, IconList* list, int image);
+    void SetIcon(IconList* list, int image);
     // Asks the running operation to stop at its next ShouldStop without a
     // question (a close request from outside, say).
     void RequestStop();

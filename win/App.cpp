@@ -4,6 +4,7 @@
 #include "settings/Config.h"
 #include "win/Control.h"
 #include "win/Form.h"
+#include "win/Menu.h"
 #include "win/Painter.h"
 #include "win/WinLog.h"
 #include "win/WinText.h"
@@ -83,13 +84,20 @@ App::~App() {
             sWins = nullptr;
         }
         if (sMenus) {
+            // A menu owns its items and each built item is registered too: the
+            // object deleted is the top of the entry's tree, whose destruction
+            // destroys every handle below it and takes them off the registry.
             while (sMenus->GetCount() > 0) {
                 int last = sMenus->GetCount() - 1;
-                HMENU menu = sMenus->GetKey(last);
-                Component* owner = sMenus->GetValue(last);
-                sMenus->RemoveAt(last);
-                if (IsMenu(menu)) DestroyMenu(menu);
-                delete owner;
+                HMENU handle = sMenus->GetKey(last);
+                Menu* menu = static_cast<Menu*>(sMenus->GetValue(last));
+                while (menu->GetParentMenu()) menu = menu->GetParentMenu();
+                delete menu;
+                int at = sMenus->IndexOf(handle);
+                if (at >= 0) {
+                    sMenus->RemoveAt(at);
+                    if (IsMenu(handle)) DestroyMenu(handle);
+                }
             }
             delete sMenus;
             sMenus = nullptr;

@@ -75,6 +75,11 @@ bool CheckListBox::PressAt(int x, int y) {
     if (item < 0 || column < 0) return false;
     ItemRecord* rec = GetRecord(item, false);
     if (rec && !rec->enabled) return true;  // a disabled item's box neither selects nor changes
+    ChangeCheck(item, column);
+    return true;
+}
+
+void CheckListBox::ChangeCheck(int item, int column) {
     if (mCheckStyle != BS_CHECKBOX && mCheckStyle != BS_3STATE) {
         int next = (GetCheck(item, column) + 1) % (mCheckStyle == BS_AUTO3STATE ? 3 : 2);
         bool multi = (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
@@ -86,7 +91,16 @@ bool CheckListBox::PressAt(int x, int y) {
         }
     }
     SendMessage(::GetParent(mHwnd), WM_COMMAND, MAKEWPARAM(item, kNotifyItemCheck), reinterpret_cast<LPARAM>(mHwnd));
-    return true;
+}
+
+// Space changes the first check of the item with the caret, as a click on its box does.
+void CheckListBox::VirtualKey(WinMessage& m) {
+    if (LOWORD(m.wParam) != VK_SPACE) return;
+    int item = static_cast<short>(HIWORD(m.wParam));
+    if (item < 0 || item >= GetCount() || !GetItemEnabled(item)) return;
+    ChangeCheck(item, 0);
+    m.result = -2;  // done: the list box does nothing more with the key
+    m.handled = true;
 }
 
 void CheckListBox::HitTest(int x, int y, int& item, int& column) {

@@ -65,12 +65,16 @@ protected:
     void DrawItem(DRAWITEMSTRUCT& item, WinMessage& m) override;
     void MeasureItem(MEASUREITEMSTRUCT& item, WinMessage& m) override;
     void DeleteItem(DELETEITEMSTRUCT& item, WinMessage& m) override;
+    void VirtualKey(WinMessage& m) override;
 
     // The record of an item, created on first use; none for a missing item.
     ItemRecord* GetRecord(int index, bool create);
     int MeasureItemHeight();
     // A press at the client point on a check box; true when it was one.
     bool PressAt(int x, int y);
+    // What a click on an item's check box does: the next state (with the
+    // automatic styles), then the notification to the parent.
+    void ChangeCheck(int item, int column);
     void FreeRecords();
 
     int mCheckStyle;

@@ -63,6 +63,8 @@ public:
     const wchar* GetTips() const { return mTips; }
     const wchar* GetTipsExt() const { return mTipsExt; }
     int GetImageIndex() const { return mImageIndex; }
+    int GetTipsImage() const { return mTipsImage; }
+    int GetTipsExtImage() const { return mTipsExtImage; }
     IconList* GetImageList() const { return mImageList; }
     unsigned GetPending() const { return mPending; }
 

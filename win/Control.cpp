@@ -86,8 +86,12 @@ void Control::Update() {
     // Taken first: applying a change sends messages that mark and update again.
     unsigned pending = mPending;
     mPending = 0;
+    // Registered for tips: the pointer's rest and leave reach the form through
+    // hover tracking (notifications 4 and 5). Tips set before the window
+    // existed register with its creation, as creating drops what was pending.
+    if ((pending & kPendingCreated) && (mTips || mTipsExt)) mStyleOptions |= kOptHover;
     if ((pending & (kPendingTips | kPendingTipsExt)) && (mTips || mTipsExt)) {
-        // registered with the process-wide tip window by the tip itself
+        mStyleOptions |= kOptHover;
     } else if ((mBehaviour & kBehaveAutoSize) && (pending & kPendingWindowText)) {
         CalcBounds(true);
     }

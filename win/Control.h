@@ -322,6 +322,8 @@ protected:
     // Handles a mouse message with the given position and buttons.
     void DispatchMouse(WinMessage& m, UINT mouseMsg, int x, int y, unsigned buttons);
     void ContextMenuRequest(WinMessage& m);
+    // WM_MENUCHAR: a mnemonic of an open menu of ours answers with its item.
+    void MenuChar(WinMessage& m);
     void ScrollRequest(WinMessage& m, HWND bar, bool horizontal);
     void OnFrameworkNotify(WinMessage& m);
     void OnDeferredUpdate(WinMessage& m);

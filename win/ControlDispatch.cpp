@@ -91,6 +91,7 @@ LRESULT Control::WndProc(WinMessage& m) {
     case WM_HSCROLL: case WM_VSCROLL: ScrollRequest(m, reinterpret_cast<HWND>(l), m.msg == WM_HSCROLL); break;
     case WM_INITMENUPOPUP: OnInitMenuPopup(m); break;
     case WM_MENUSELECT: OnMenuSelect(m); break;
+    case WM_MENUCHAR: MenuChar(m); break;
     case WM_CTLCOLOREDIT: OnCtlColor(m); break;
     case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_LBUTTONDBLCLK: DispatchMouse(m, m.msg, static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)), MouseButtons(w)); break;
     case WM_ENTERMENULOOP: OnEnterMenuLoop(m); break;

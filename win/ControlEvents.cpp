@@ -25,15 +25,6 @@ void Control::OnWmCommand(WinMessage& m) {
 
 void Control::OnCommand(WinMessage&) {}
 
-void Control::OnContextMenu(MouseArgs& e) {
-    if (mContextMenu) {
-        // shown by the menu once menus take part; a capture means a drag is on
-        if (!GetCapture()) e.message.handled = true;
-        return;
-    }
-    if (!(mStyleOptions & kOptContextToParent)) e.message.handled = true;
-}
-
 void Control::OnControlAdded(Control* child) {
     if (mHwnd && !child->mHwnd) child->CreateHandle();
     ControlAdded.Invoke(this, child);
@@ -210,20 +201,6 @@ void Control::OnNextControlQuery(NextControlArgs& q) { NextControlQuery.Invoke(t
 void Control::OnScroll(WinMessage&, bool) {}
 void Control::OnReflected(WinMessage&) {}
 void Control::OnNcHitTest(WinMessage&) {}
-void Control::OnEnterMenuLoop(WinMessage&) {}
-void Control::OnExitMenuLoop(WinMessage&) {}
-void Control::OnMenuCommand(WinMessage&) {}
-
-void Control::OnDrawItem(WinMessage& m) {
-    DRAWITEMSTRUCT* d = reinterpret_cast<DRAWITEMSTRUCT*>(m.lParam);
-    if (d && d->CtlType != ODT_MENU) ReflectMessage(d->hwndItem, m);
-}
-
-void Control::OnMeasureItem(WinMessage& m) {
-    MEASUREITEMSTRUCT* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(m.lParam);
-    // Menu items are measured by their menus; a control is found by its identifier.
-    if (mi && mi->CtlType != ODT_MENU) ReflectMessage(GetDlgItem(mHwnd, static_cast<int>(mi->CtlID)), m);
-}
 
 void Control::OnCompareItem(WinMessage& m) {
     COMPAREITEMSTRUCT* c = reinterpret_cast<COMPAREITEMSTRUCT*>(m.lParam);
@@ -237,8 +214,6 @@ void Control::OnDeleteItem(WinMessage& m) {
 
 void Control::OnCharToItem(WinMessage& m) { ReflectMessage(reinterpret_cast<HWND>(m.lParam), m); }
 void Control::OnVKeyToItem(WinMessage& m) { ReflectMessage(reinterpret_cast<HWND>(m.lParam), m); }
-void Control::OnInitMenuPopup(WinMessage&) {}
-void Control::OnMenuSelect(WinMessage&) {}
 
 } // namespace win
 } // namespace kq

@@ -142,11 +142,6 @@ bool Control::ProcessMnemonic(MSG& msg, int key) {
     return false;
 }
 
-bool Control::ProcessCmdKey(MSG& msg, int key) {
-    // the context menu's shortcuts come first once menus take part (ContextMenu)
-    return mParent ? mParent->ProcessCmdKey(msg, key) : false;
-}
-
 bool Control::IsInputKey(int) { return false; }
 
 bool Control::ProcessDialogKey(int key) {

@@ -34,6 +34,18 @@ LRESULT FloatContainer::WndProc(WinMessage& m) {
             SendMessage(owner, WM_KQ_NOTIFY, kNotifyFloatActivate, reinterpret_cast<LPARAM>(&act));
         break;
     }
+    case WM_NCLBUTTONDOWN:
+        // the window moves under its own capture, so it can dock on the way
+        if (m.wParam == HTCAPTION) {
+            POINT p;
+            GetCursorPos(&p);
+            RECT r;
+            GetWindowRect(mHwnd, &r);
+            FollowPointer(POINT{p.x - r.left, p.y - r.top});
+            m.handled = true;
+            return 0;
+        }
+        break;
     case WM_MOUSEMOVE:
         if (mFollowing) {
             OnFollowMove();

@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "settings/IniDoc.h"
+#include "win/MainMenu.h"
+#include "win/StatusBar.h"
+#include "win/Tip.h"
 #include "win/WinText.h"
 
 namespace kq {
@@ -79,7 +82,8 @@ void Form::Update() {
 }
 
 void Form::SetLang(IniDoc& doc, const Str& path) {
-    if (mStatusBar) mStatusBar->SetLang(doc, path);
+    // the bar's own key path, so it finds its ".Default" text
+    if (mStatusBar) mStatusBar->SetLang(doc, ChildPath(path, mStatusBar));
     for (int i = mOwned.GetCount() - 1; i >= 0; --i) {
         Control* c = mOwned.GetAt(i);
         c->SetLang(doc, ChildPath(path, c));
@@ -89,6 +93,7 @@ void Form::SetLang(IniDoc& doc, const Str& path) {
         c->SetLang(doc, ChildPath(path, c));
     }
     FormFrame::SetLang(doc, path);
+    if (mMainMenu) mMainMenu->SetLang(doc, ChildPath(path, mMainMenu));
     Update();
 }
 
@@ -96,6 +101,10 @@ bool Form::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style &= ~WS_VISIBLE;
     if (mShowState == SW_SHOWMAXIMIZED) cs.style |= WS_MAXIMIZE;
     if (mShowState == SW_SHOWMINIMIZED) cs.style |= WS_MINIMIZE;
+    if (mMainMenu) {
+        // the window shows the menu; it stays the menu object's to destroy
+        if (HMENU menu = mMainMenu->BuildNow()) cs.hMenu = menu;
+    }
     return FormFrame::PreCreateWindow(cs);
 }
 
@@ -137,7 +146,7 @@ LRESULT Form::WndProc(WinMessage& m) {
     case WM_KQ_NOTIFY:
         switch (m.wParam) {
         case kNotifyMenuSelect: case kNotifyTipEnter: case kNotifyTipLeave:
-            // tips and status texts follow the pointer once the tip and status bar take part
+            OnTipNotify(static_cast<int>(m.wParam), reinterpret_cast<Component*>(m.lParam));
             m.handled = true;
             return 0;
         case kNotifyFloatActivate: {
@@ -238,7 +247,7 @@ void Form::SaveOrLoadState(bool load, IniDoc& store, const Str& key) {
 }
 
 bool Form::ProcessCmdKey(MSG& msg, int key) {
-    // the main menu's shortcuts come first once menus take part
+    if (mMainMenu && mMainMenu->ProcessShortcut(key)) return true;
     return FormFrame::ProcessCmdKey(msg, key);
 }
 
@@ -285,6 +294,10 @@ void Form::OnDestroy(WinMessage& m) {
         ShowWindow(mHwnd, SW_HIDE);
         App::Quit();
     }
+    // A window destroys the menu it shows; the main menu's handle belongs to
+    // the menu object, so it is taken off first.
+    if (mMainMenu && mHwnd && mMainMenu->GetHandle() && ::GetMenu(mHwnd) == mMainMenu->GetHandle())
+        ::SetMenu(mHwnd, nullptr);
     FormFrame::OnDestroy(m);
 }
 
@@ -293,7 +306,14 @@ void Form::OnMouseDown(MouseArgs& e) {
     FormFrame::OnMouseDown(e);
 }
 
-void Form::OnWmTimer(WinMessage& m) { FormFrame::OnWmTimer(m); }
+void Form::OnWmTimer(WinMessage& m) {
+    if (m.wParam == kTipPollTimerId) {
+        m.handled = true;
+        OnTipPoll();
+        return;
+    }
+    FormFrame::OnWmTimer(m);
+}
 
 void Form::OnResize(WinMessage& m) {
     DefWndProc(m);
@@ -326,7 +346,15 @@ RECT Form::GetNormalBounds() {
     return mBounds;
 }
 
-void Form::SetMenu(MainMenu* menu) { mMainMenu = menu; }
+void Form::SetMenu(MainMenu* menu) {
+    if (mHwnd && mMainMenu && mMainMenu != menu && ::GetMenu(mHwnd) == mMainMenu->GetHandle()) ::SetMenu(mHwnd, nullptr);
+    mMainMenu = menu;
+    if (!mHwnd) return;
+    HMENU handle = menu ? menu->BuildNow() : nullptr;
+    if (!handle && !menu) handle = reinterpret_cast<HMENU>(mMenuOrId);  // back to a loaded menu
+    ::SetMenu(mHwnd, handle);
+    DrawMenuBar(mHwnd);
+}
 
 void Form::LoadMenuRes(int id) {
     HMENU menu = LoadMenu(App::GetInstance(), MAKEINTRESOURCE(id));
@@ -334,9 +362,81 @@ void Form::LoadMenuRes(int id) {
     if (mHwnd && !mMainMenu) ::SetMenu(mHwnd, menu);
 }
 
-void Form::ShowStatusText(const wchar*, IconList*, int, int, bool) {}
-void Form::ShowTipAt(const wchar*, IconList*, int, int, int) {}
-void Form::RefreshMenu() {}
+void Form::ShowStatusText(const wchar* text, IconList* list, int icon, int item, bool alsoDefault) {
+    if (!mStatusBar || !mStatusBar->GetHandle() || !mStatusBar->GetVisible()) return;
+    mStatusBar->ShowMessage(text, list, icon, item);
+    if (alsoDefault) mStatusBar->SetDefault(text, list, icon);
+}
+
+void Form::ShowTipAt(const wchar* text, IconList* list, int icon, int x, int y) {
+    Tip* tip = Tip::Get();
+    if (tip->GetEnabled()) tip->ShowTip(text, list, icon, x, y, mTipSource != nullptr);
+}
+
+void Form::ClearTipAndStatus() {
+    ShowStatusText(u"", nullptr, 0, -1, false);
+    POINT p;
+    GetCursorPos(&p);
+    ShowTipAt(nullptr, nullptr, 0, p.x, p.y);
+}
+
+void Form::OnTipNotify(int code, Component* element) {
+    if (code == kNotifyTipLeave) {
+        // a menu's end (no element) ends whatever is shown
+        if (element && element != mTipComponent) return;
+        if (mHwnd) KillTimer(mHwnd, kTipPollTimerId);
+        mTipComponent = nullptr;
+        mTipSource = nullptr;
+        ClearTipAndStatus();
+        return;
+    }
+    if (!element) return;
+    bool tipsOn = Tip::Get()->GetEnabled();
+    if (!mStatusBar && !tipsOn) return;
+    if (mHwnd) KillTimer(mHwnd, kTipPollTimerId);
+    bool fromMenu = code == kNotifyMenuSelect;
+    if (!(mState & kFormActive) && !fromMenu) return;
+    POINT p;
+    GetCursorPos(&p);
+    mTipSource = fromMenu ? WindowFromPoint(p) : nullptr;
+    if (element != mTipComponent) {
+        mTipComponent = element;
+        ClearTipAndStatus();
+    }
+    ShowStatusText(element->GetTips(), element->GetImageList(), element->GetTipsImage(), -1, false);
+    // the tip shows the long text when there is one
+    const wchar* text = element->GetTipsExt() ? element->GetTipsExt() : element->GetTips();
+    int icon = element->GetTipsExtImage() > 0 ? element->GetTipsExtImage() : element->GetTipsImage();
+    ShowTipAt(text, element->GetImageList(), icon, p.x, p.y);
+    if (mHwnd) SetTimer(mHwnd, kTipPollTimerId, kTipPollMs, nullptr);
+}
+
+void Form::OnTipPoll() {
+    KillTimer(mHwnd, kTipPollTimerId);
+    if (!mTipComponent || (!(mState & kFormActive) && !mTipSource)) {
+        mTipComponent = nullptr;
+        ClearTipAndStatus();
+        return;
+    }
+    POINT p;
+    GetCursorPos(&p);
+    if (mTipSource && WindowFromPoint(p) != mTipSource) {
+        mTipSource = nullptr;
+        ShowTipAt(nullptr, nullptr, 0, p.x, p.y);
+    }
+    Tip* tip = Tip::Get();
+    if (tip->GetEnabled()) tip->KeepAlive(false);
+    // a message stays while the pointer rests on its element
+    if (mStatusBar && mStatusBar->GetVisible()) mStatusBar->RestartRevertTimer();
+    SetTimer(mHwnd, kTipPollTimerId, kTipPollMs, nullptr);
+}
+void Form::RefreshMenu() {
+    if (!mHwnd || !mMainMenu || !mMainMenu->NeedsRebuild()) return;
+    // the handle is refilled in place, so a running menu loop keeps a valid menu
+    HMENU handle = mMainMenu->BuildNow();
+    if (::GetMenu(mHwnd) != handle) ::SetMenu(mHwnd, handle);
+    DrawMenuBar(mHwnd);
+}
 
 void Form::OnActivated(WinMessage& m) {
     mState |= kFormActive;
@@ -466,7 +566,7 @@ void Form::SetCloseBox(bool on) {
         EnableMenuItem(GetSystemMenu(mHwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : (MF_GRAYED | MF_DISABLED)));
 }
 
-void Form::SetStatusBar(Control* bar) {
+void Form::SetStatusBar(StatusBar* bar) {
     mStatusBar = bar;
     if (bar && mHwnd) {
         bar->SetParent(this, true);

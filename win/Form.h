@@ -7,6 +7,7 @@ namespace kq {
 namespace win {
 
 class MainMenu;
+class StatusBar;
 
 // Argument of the form events; Closing may set cancel.
 struct FormEventArgs {
@@ -41,6 +42,10 @@ constexpr unsigned kFormOptionBits = kFormNoMaxBox | kFormNoCloseBox | kFormNoMi
 static_assert(DistinctBits({kFormNoMaxBox, kFormNoCloseBox, kFormNoMinBox, kFormMdiParent}),
               "form options share a bit");
 static_assert((kFormOptionBits & kControlOptionBits) == 0, "a form option takes a bit of the control's options");
+
+// The form's timer that follows the pointer while a tip or status text shows.
+constexpr UINT_PTR kTipPollTimerId = 102;
+constexpr int kTipPollMs = 200;
 
 // A top-level window: the main window and every other window of its own.
 class Form : public FormFrame {
@@ -94,8 +99,11 @@ public:
     void SetMinimizeBox(bool on);
     void SetMaximizeBox(bool on);
     void SetCloseBox(bool on);
-    void SetStatusBar(Control* bar);
-    Control* GetStatusBar() const { return mStatusBar; }
+    void SetStatusBar(StatusBar* bar);
+    StatusBar* GetStatusBar() const { return mStatusBar; }
+    MainMenu* GetMenu() const { return mMainMenu; }
+    // The control or menu item the pointer rests on, for tips; none when none.
+    Component* GetTipComponent() const { return mTipComponent; }
     void SetMDI(bool on);
     void Centre();
     void SetMaxSize(int width, int height) { mMaxSize.cx = width; mMaxSize.cy = height; }
@@ -125,8 +133,13 @@ protected:
     bool ModalEnded() const { return mModalEnd; }
     void EndModalLoop() { mModalEnd = true; }
     Form* ParentForm() const;
+    // Sub-codes 3, 4 and 5 of the framework notification: the pointer rests on
+    // an element with tips (a menu item for 3) or left it.
+    void OnTipNotify(int code, Component* element);
+    void OnTipPoll();
+    void ClearTipAndStatus();
 
-    Control* mStatusBar;
+    StatusBar* mStatusBar;
     MainMenu* mMainMenu;
     int mShowState;
     SizeI mMaxSize;

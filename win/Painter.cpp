@@ -1,5 +1,6 @@
 #include "win/Painter.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -62,8 +63,16 @@ HFONT Painter::GetMenuFont(bool recreate) {
     NONCLIENTMETRICS ncm;
     std::memset(&ncm, 0, sizeof(ncm));
     ncm.cbSize = sizeof(ncm);
-    if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
-        mMenuFont = CreateFontIndirect(&ncm.lfMenuFont);
+    BOOL got = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+#if WINVER >= 0x0600
+    if (!got) {
+        // a system older than the record's last field knows the record without it
+        std::memset(&ncm, 0, sizeof(ncm));
+        ncm.cbSize = offsetof(NONCLIENTMETRICS, iPaddedBorderWidth);
+        got = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0);
+    }
+#endif
+    if (got) mMenuFont = CreateFontIndirect(&ncm.lfMenuFont);
     if (!mMenuFont) mMenuFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     return mMenuFont;
 }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,11 @@ TEST(Str, FormatConversions) {
         {Str::Formatted(u"%f|%f", 1.0 / 0.0, -1.0 / 0.0), u"inf|-inf"},
         {Str::Formatted(u"%hd|%hhu", 70000, 300), u"4464|44"},
         {Str::Formatted(u"%.2000g|%.900g", 0.5, 0.1), u"0.5|0.1000000000000000055511151231257827021181583404541015625"},
+        // a unit beyond ASCII after "%" is text, whatever its low byte (U+3067 ends in 'g', U+0164 in 'd')
+        {Str::Formatted(u"100%\u3067\u3059 %\u0164%d", 5), u"100%\u3067\u3059 %\u0164" u"5"},
+        // a double given to %d prints its integer part; none that fits: saturated, NaN as 0
+        {Str::Formatted(u"%d|%d|%lld|%lld|%lld", 2.9, -2.9, 1e300, -1.0 / 0.0, 0.0 / 0.0 * -1.0),
+         u"2|-2|9223372036854775807|-9223372036854775808|0"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) EXPECT_EQ(U16(cases[i].got), cases[i].expected) << "case " << i;
 }
@@ -487,6 +493,9 @@ TEST(Str, FormatBeyondTheLimitGivesEmptyTextWithoutBuildingIt) {
         EXPECT_EQ(s.GetLength(), c.length);
         EXPECT_FALSE(s.IsNull());
     }
+    // an infinity or NaN has no digits to fill a precision with: it fits
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(U16(Str::Formatted(u"%.200000000e|%.200000000f", nan, inf)), u"nan|inf");
     // the same for an exception's message, whose limit is far lower
     EXPECT_EQ(kq::Exception(huge.c_str(), 1).GetText().GetLength(), 0);
 }

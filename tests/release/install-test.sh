@@ -96,10 +96,13 @@ check_counters() {
   done
 }
 
-# A window program started from its folder shows its main window; closed as
-# a user closes it, it leaves its settings file beside itself.
+# A window program started in its folder, as its Start-menu entry starts it,
+# shows its main window; closed as a user closes it, it leaves its settings
+# file beside itself. (Not through the shortcut itself: "start /wait" on a
+# shortcut does not reliably wait for the program under Wine, so the end of
+# a program that shows no window could not be told from a lost one.)
 check_window() {
-  local dir=$1 what=$2 exe=$3 pid wid=""
+  local dir=$1 what=$2 exe=$3 pid wid="" status
   (cd "$dir" && exec wine "$dir/$exe") >/dev/null 2>&1 &
   pid=$!
   find_window() {
@@ -111,10 +114,16 @@ check_window() {
     if kill -0 "$pid" 2>/dev/null; then
       fail "$what $exe: no window after 30 s"
       wineserver -k >/dev/null 2>&1
+      return
+    fi
+    wait "$pid"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+      fail "$what $exe ended with status $status without a window"
     elif [ "$window" = 1 ]; then
       fail "$what $exe ended without showing its main window"
     else
-      note "SKIPPED: $what $exe: the entry point shows no main window yet; the window check runs once it does"
+      note "SKIPPED: $what $exe ran and ended with status 0 at once: the entry point shows no main window yet; the window check runs once app/MainForm.cpp exists"
     fi
     return
   fi
@@ -122,6 +131,8 @@ check_window() {
   note "$what $exe: window '$title'"
   # The caption is the application's name with its version text.
   [[ $title == *"($version)"* ]] || fail "$what $exe: the title '$title' does not hold ($version)"
+  # A moment to paint, for a screenshot that shows the whole window.
+  sleep 1
   import -window root "$work/${what}-${exe%.exe}.png" 2>/dev/null || true
   # No window manager on the display: focus the window, then the keys.
   xdotool windowfocus --sync "$wid" 2>/dev/null

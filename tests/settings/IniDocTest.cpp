@@ -194,6 +194,29 @@ TEST_F(IniDocFiles, BackslashesBeforeAnNSurviveTheFile) {
     }
 }
 
+// A key whose entry line would read back as something else is not written:
+// no empty entry name, none the reader takes for a comment or a header or
+// trims, no "=" or line break that would split it elsewhere.
+TEST_F(IniDocFiles, KeysThatCannotReadBackAreNotWritten) {
+    IniDoc doc;
+    doc.Set(u"A.", u"empty name");
+    doc.Set(u"A.#x", u"comment");
+    doc.Set(u"A.;x", u"comment");
+    doc.Set(u"A.[x]", u"]"); // would read as the header "[x]=]"
+    doc.Set(u"A. x", u"trimmed");
+    doc.Set(u"A.k=v", u"split");
+    doc.Set(u"A.two\nlines", u"split");
+    doc.Set(u"A.x#;[ ", u"kept: only the start matters for these");
+    doc.Set(u"A.ok", u"kept");
+    doc.Set(u"B.", u"alone");
+    Str path = dir.File(u"odd.ini");
+    ASSERT_GT(doc.Save(path, kCodePageUtf8), 0);
+    EXPECT_EQ(kqtest::ReadBytes(path), "\xEF\xBB\xBF[A]\r\nok=kept\r\nx#;[ =kept: only the start matters for these\r\n");
+    IniDoc back;
+    EXPECT_EQ(back.LoadFile(path, kCodePageUtf8, true), 2);
+    EXPECT_EQ(U8(back.Get(u"A.ok")), "kept");
+}
+
 TEST_F(IniDocFiles, UnsortedTableNeverWritesASectionTwice) {
     IniMap map(false, false, true, 0, 1.3);
     map.Add(Str::FromWide(u"A.x"), Str::FromWide(u"1"));

@@ -70,6 +70,9 @@ TEST_F(UtilFiles, ByteOrderMarkSelectsTheCodePage) {
         {"UTF-16 is taken whole", "\xFF\xFE" + Utf16Bytes(std::u16string(u"a\0b", 3)), kCodePageAnsi, 6,
          std::u16string(u"a\0b", 3)},
         {"empty file", "", kCodePageUtf8, 0, u""},
+        // a dangling odd byte is a broken unit in either byte order
+        {"UTF-16 LE odd byte", std::string("\xFF\xFE" "a\0b", 5), kCodePageAnsi, 3, u"a\ufffd"},
+        {"UTF-16 BE odd byte", std::string("\xFE\xFF\0" "ab", 5), kCodePageAnsi, 3, u"a\ufffd"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(tmp.Write(u"f.txt", c.bytes));

@@ -1,4 +1,5 @@
 #include "win/Form.h"
+#include "win/StatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,7 @@ TEST(Form, ClientSitsAboveAVisibleStatusBar) {
     DropQuit();
     Form form;
     form.SetBoundsAndLayout(20, 20, 320, 240);
-    Control* bar = new Control();
+    StatusBar* bar = new StatusBar();
     bar->SetBoundsAndLayout(0, 0, 100, 20);
     form.SetStatusBar(bar);
     form.CreateHandle();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "win/Form.h"
+#include "win/StatusBar.h"
 #include "win/WinText.h"
 #include "tests/win/WinTestUtil.h"
 
@@ -42,7 +43,7 @@ TEST(Mdi, FrameControlsOfAnMdiParentArePlainChildren) {
     Form frame;
     frame.SetMDI(true);
     frame.SetBoundsAndLayout(20, 20, 400, 300);
-    Control* bar = new Control();
+    StatusBar* bar = new StatusBar();
     bar->SetName(u"status");
     bar->SetBoundsAndLayout(0, 0, 100, 20);
     frame.SetStatusBar(bar);

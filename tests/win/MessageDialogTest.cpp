@@ -6,6 +6,7 @@
 #include "settings/IniDoc.h"
 #include "shell/MessageDialog.h"
 #include "win/Button.h"
+#include "win/IconList.h"
 #include "win/Label.h"
 #include "tests/TestText.h"
 #include "tests/win/RealInput.h"
@@ -47,11 +48,13 @@ protected:
 };
 
 TEST_F(MessageDialogTest, AnIconTallerThanTheTextSetsTheTextBlockHeight) {
-    HICON icon = LoadIcon(nullptr, IDI_INFORMATION);
-    MessageDialog* d = new MessageDialog(Str(u"Short."), icon, Str(u"Title"), 360, 32, 48);
+    IconList icons(32, 48);
+    icons.Add(3, CopyIcon(LoadIcon(nullptr, IDI_INFORMATION)));
+    MessageDialog* d = new MessageDialog(Str(u"Short."), &icons, 3, Str(u"Title"), 360, 32, 48);
     owner.AddOwned(d);
     d->CreateHandle();
     ASSERT_NE(d->GetIconLabel(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(d->GetIconLabel()->GetHandle(), STM_GETICON, 0, 0)), icons.Get(3));
     RECT m = Place(d->GetMessageLabel());
     EXPECT_EQ(m.left, 32 + 16);
     EXPECT_EQ(m.top, 10);
@@ -72,7 +75,7 @@ TEST_F(MessageDialogTest, AnIconTallerThanTheTextSetsTheTextBlockHeight) {
 TEST_F(MessageDialogTest, LongTextsWrapAndTheSecondTextFollows) {
     std::u16string longText;
     for (int i = 0; i < 30; ++i) longText += u"word ";
-    MessageDialog* d = new MessageDialog(Str(longText.c_str()), nullptr, Str(), 300, 32, 32, Str(u"Second text."));
+    MessageDialog* d = new MessageDialog(Str(longText.c_str()), nullptr, 0, Str(), 300, 32, 32, Str(u"Second text."));
     owner.AddOwned(d);
     d->CreateHandle();
     EXPECT_EQ(d->GetIconLabel(), nullptr);
@@ -91,7 +94,9 @@ TEST_F(MessageDialogTest, LongTextsWrapAndTheSecondTextFollows) {
 }
 
 TEST_F(MessageDialogTest, OkEndsTheModalRunWithSix) {
-    MessageDialog* d = new MessageDialog(Str(u"Counting finished."), LoadIcon(nullptr, IDI_INFORMATION), Str(u"qvTarvik"));
+    IconList icons(32, 32);
+    ASSERT_TRUE(icons.AddResource(101));  // the program's icon
+    MessageDialog* d = new MessageDialog(Str(u"Counting finished."), &icons, 101, Str(u"qvTarvik"));
     owner.AddOwned(d);
     d->Centre();
     gDialog = d;

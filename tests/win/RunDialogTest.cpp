@@ -17,6 +17,7 @@
 #include "shell/RunDialog.h"
 #include "shell/RunMessageBoxes.h"
 #include "win/Button.h"
+#include "win/IconList.h"
 #include "win/Label.h"
 #include "win/WinText.h"
 #include "tests/TestText.h"
@@ -173,6 +174,12 @@ TEST_F(RunDialogTest, BuildsItsControlsHiddenWithoutACloseBox) {
     EXPECT_EQ(i.left, 10);
     EXPECT_EQ(ClientRectIn(dialog->GetMessageLabel()).left, 32 + 16);
     EXPECT_EQ(dialog->GetRunState(), kRunStateIdle);
+    // the main window's icon 101 beside the message
+    IconList icons(32, 32);
+    ASSERT_TRUE(icons.AddResource(101));
+    dialog->SetMessage(Str(u"C:\\some\\folder\\"), &icons, 101);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(dialog->GetIconLabel()->GetHandle(), STM_GETICON, 0, 0)), icons.Get(101));
+    EXPECT_EQ(TextOf(dialog->GetMessageLabel()), L"C:\\some\\folder\\");
 
     // A dialog without an icon puts the message at the left.
     RunDialog* plain = new RunDialog(300, 140, 0, 0);
@@ -249,6 +256,10 @@ TEST_F(RunDialogTest, CountingRunDrivenThroughTheDialog) {
     ProgressSpy progress(*dialog, out);
     RunMessageBoxes messages(&owner);
     CountingRun run(progress, messages, out);
+    IconList icons(32, 32);
+    icons.AddResource(101);
+    dialog->Create();
+    dialog->SetIcon(&icons, 101);
     BoxAnswerer boxes;
     boxes.SetExcept(dialog->GetHandle());
     boxes.Queue(IDYES);  // the start question

@@ -315,6 +315,22 @@ TEST_F(CheckListTest, QuickSecondClickOnTheBoxIsAClickToo) {
     EXPECT_EQ(list->GetSelectedIndex(), 0);
 }
 
+TEST_F(CheckListTest, SpaceChangesTheCheckOfTheItemWithTheCaret) {
+    Fill();
+    ClickAt(list->GetHandle(), 60, (list->GetItemRect(1).top + list->GetItemRect(1).bottom) / 2);
+    ASSERT_EQ(list->GetSelectedIndex(), 1);
+    checks.count = 0;
+    PressKey(VK_SPACE);
+    EXPECT_EQ(list->GetCheck(1), 1);
+    EXPECT_EQ(checks.count, 1);
+    PressKey(VK_SPACE);
+    EXPECT_EQ(list->GetCheck(1), 0);
+    EXPECT_EQ(list->GetSelectedIndex(), 1);
+    PressKey(VK_DOWN);  // other keys keep their list-box meaning
+    EXPECT_EQ(list->GetSelectedIndex(), 2);
+    EXPECT_EQ(checks.count, 2);
+}
+
 TEST_F(CheckListTest, ClickOnTheTextSelectsWithoutChangingTheCheck) {
     Fill();
     RECT r = list->GetItemRect(2);

@@ -536,3 +536,30 @@ TEST(Tool, TheFormStaysActiveWhileOneOfItsToolWindowsIsActive) {
     EXPECT_FALSE(f.form.IsFocused());
     other.Dispose();
 }
+
+TEST(Tool, AToolWindowDraggedByItsCaptionOntoADockDocks) {
+    Frame f({NewTool(u"a", 1), NewTool(u"b", 1, kSideFloat)});
+    Tool* b = f.tools[1];
+    HWND box = b->PeekFloatContainer()->GetHandle();
+    RECT r, client;
+    GetWindowRect(box, &r);
+    GetClientRect(box, &client);
+    MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    POINT caption = {(r.left + r.right) / 2, (r.top + client.top) / 2};
+    ReBar* top = f.dock(FormFrame::kDockTop);
+    RECT t;
+    GetWindowRect(top->GetHandle(), &t);
+    MouseTo(caption.x, caption.y);
+    Settle(50);
+    PressLeft(true);
+    Settle(80);
+    MouseTo(caption.x + 10, caption.y + 10);
+    Settle(80);
+    MouseTo(t.right - 40, t.bottom - 3);
+    EXPECT_TRUE(WaitFor([&] { return !b->IsFloating(); }, 2000));
+    PressLeft(false);
+    Settle(150);
+    EXPECT_FALSE(b->IsFloating());
+    EXPECT_FALSE(IsWindowVisible(box));
+    EXPECT_EQ(BandIds(top), (std::vector<int>{1, 2}));
+}

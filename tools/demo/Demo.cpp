@@ -1,10 +1,11 @@
-// A small window built with the framework: a form with a tab control of
-// pages, two tool bars with the program's icons (one docked, one floating)
-// and a dialog that opens modally. Run it under Wine:
+// A small window built with the framework: a form with a menu bar, a tab
+// control of pages, two tool bars with the program's icons (one docked, one
+// floating), a status bar, tips and a dialog that opens modally. Run it under Wine:
 //   tools/wine-run build/win/kq_demo.exe          (or kq_demoA.exe, the narrow build)
 // With the argument "dialog" it opens the dialog by itself after a moment;
 // "options" and "controls" start on the second and third page; "fixed"
-// starts with the tool bars fixed in place.
+// starts with the tool bars fixed in place; "menu" and "editmenu" open the
+// File or Edit menu of the menu bar after a moment.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,6 +13,13 @@
 #include <cstring>
 
 #include "win/App.h"
+#include "win/ContextMenu.h"
+#include "win/MainMenu.h"
+#include "win/MenuItem.h"
+#include "win/Menubar.h"
+#include "win/StatusBar.h"
+#include "win/StatusItem.h"
+#include "win/Tip.h"
 #include "win/Button.h"
 #include "win/CheckBox.h"
 #include "win/CheckListBox.h"
@@ -105,6 +113,40 @@ public:
         SetBoundsAndLayout(60, 60, 560, 360);
         SetLayoutSize(550, 330);
 
+        // the menu bar, first of the tools: owner-drawn popups with icons,
+        // shortcuts, separators and checks
+        menu.SetName(u"mainMenu");
+        menu.SetOwnerDraw(true);
+        MenuItem* file = AddMenu(&menu, u"menuFile", u"&File");
+        AddMenu(file, u"menuMinWin", u"&Minimise", 0, 0x14D, &DemoForm::OnMinimise);
+        AddMenu(file, u"sep1", u"-");
+        MenuItem* quit = AddMenu(file, u"menuExit", u"E&xit", 102, 0x151, &DemoForm::OnExit);
+        quit->SetTips(u"Exit the demo");
+        quit->SetTipsExt(u"Exit the demo. The window closes and the program ends.");
+        MenuItem* editMenu = AddMenu(&menu, u"menuEdit", u"&Edit");
+        AddMenu(editMenu, u"menuUnDo", u"&Undo", 122, 0x15A);
+        AddMenu(editMenu, u"menuReDo", u"&Redo", 121, 0x159);
+        AddMenu(editMenu, u"sep2", u"-");
+        AddMenu(editMenu, u"menuCut", u"Cu&t", 104, 0x158);
+        AddMenu(editMenu, u"menuCopy", u"&Copy", 103, 0x143);
+        AddMenu(editMenu, u"menuPaste", u"&Paste", 105, 0x156);
+        MenuItem* del = AddMenu(editMenu, u"menuDel", u"&Delete", 110, 0x2E);
+        del->SetEnabled(false);
+        MenuItem* view = AddMenu(&menu, u"menuView", u"&View");
+        menuStatus = AddMenu(view, u"menuStatusBar", u"Status &Bar", 0, 0, &DemoForm::OnToggleStatus);
+        menuStatus->SetChecked(true);
+        menuTips = AddMenu(view, u"menuTips", u"Show/Hide &Tips", 0, 0, &DemoForm::OnToggleTips);
+        menuTips->SetChecked(true);
+        MenuItem* help = AddMenu(&menu, u"menuHelp", u"&Help");
+        AddMenu(help, u"menuAbout", u"&About the demo...", 101, 0x70, &DemoForm::OnOpenDialog);
+        bar = new Menubar();
+        bar->SetName(u"mainMenuBar");
+        bar->SetMinSize(0, 23);
+        bar->SetAllowedSides(kSideTop | kSideBottom | kSideFloat);
+        bar->SetBreak(true);
+        bar->SetMenu(&menu);
+        AddTool(bar);
+
         // a docked tool bar of commands and a floating one of edit commands
         Tool* comm = new Tool();
         comm->SetName(u"commTool");
@@ -195,10 +237,46 @@ public:
         tabs->AddPage(page);
         AddChild(tabs);
 
-        Button* quit = NewButton(u"btnExit", u"Exit", 452, 288, 90);
-        quit->SetAnchor(kEdgeBottom | kEdgeRight);
-        quit->Click.Add(EventHandler(this, &DemoForm::OnExit));
-        AddChild(quit);
+        Button* exitButton = NewButton(u"btnExit", u"Exit", 452, 288, 90);
+        exitButton->SetAnchor(kEdgeBottom | kEdgeRight);
+        exitButton->Click.Add(EventHandler(this, &DemoForm::OnExit));
+        exitButton->SetTips(u"Close the demo window");
+        exitButton->SetTipsExt(u"Closes the demo window. The tip shows this longer text; the status bar shows the short one.");
+        AddChild(exitButton);
+        open->SetTips(u"Open the framework dialog");
+
+        // the status bar: a spring that carries the messages, separators, two small fields
+        status = new StatusBar();
+        status->SetName(u"statusbar");
+        const wchar* fields[] = {u"Ready.", nullptr, u"    ", nullptr, u"NUM"};
+        for (int i = 0; i < 5; ++i) {
+            StatusItem* item = new StatusItem();
+            if (fields[i]) item->SetText(fields[i]);
+            else item->SetSeparator(true);
+            if (i == 0) item->SetSizeMode(kStatusSpring);
+            if (i == 2) item->SetEnabled(false);
+            if (i == 4) item->SetSizeMode(kStatusAutoSize);
+            status->AddChild(item);
+        }
+        SetStatusBar(status);
+    }
+    template <class Parent>
+    MenuItem* AddMenu(Parent* parent, const wchar* name, const wchar* text, int icon = 0, int shortcut = 0,
+                      void (DemoForm::*handler)(Object*, WinMessage*) = nullptr) {
+        MenuItem* item = new MenuItem(name, text, shortcut);
+        if (icon) item->SetImage(&icons, icon);
+        if (handler) item->Click.Add(EventHandler(this, handler));
+        parent->AddItem(item);
+        return item;
+    }
+    void OnMinimise(Object*, WinMessage*) { SetShowState(SW_SHOWMINIMIZED); }
+    void OnToggleStatus(Object*, WinMessage*) {
+        menuStatus->SetChecked(!menuStatus->GetChecked());
+        status->SetVisible(menuStatus->GetChecked());
+    }
+    void OnToggleTips(Object*, WinMessage*) {
+        menuTips->SetChecked(!menuTips->GetChecked());
+        Tip::Get()->SetEnabled(menuTips->GetChecked());
     }
     void OnOpenDialog(Object*, WinMessage*) {
         if (!dialog) {
@@ -229,6 +307,11 @@ public:
     void OnFix(Object*, WinMessage*) { SetToolMode(fix->GetChecked() ? kToolModeFixed : kToolModeMovable); }
 
     IconList icons;
+    MainMenu menu;
+    Menubar* bar = nullptr;
+    MenuItem* menuStatus = nullptr;
+    MenuItem* menuTips = nullptr;
+    StatusBar* status = nullptr;
     DemoDropDown undoMenu;
     ToolItem* fix = nullptr;
     TabControl* tabs = nullptr;
@@ -241,10 +324,17 @@ public:
 };
 
 DemoForm* gForm = nullptr;
+int gMenuIndex = 0;
 
 void CALLBACK OpenLater(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     if (gForm) gForm->OnOpenDialog(nullptr, nullptr);
+}
+
+// Opens a popup of the menu bar by itself (for a look at the owner-drawn items).
+void CALLBACK MenuLater(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (gForm) gForm->bar->OpenItem(gMenuIndex);
 }
 
 } // namespace
@@ -261,6 +351,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
         form->SetToolMode(kToolModeFixed);
     }
     if (cmdLine && std::strstr(cmdLine, "controls")) form->tabs->Select(2);
+    // "menu" opens the File menu after a moment, "editmenu" the Edit menu
+    if (cmdLine && std::strstr(cmdLine, "editmenu")) gMenuIndex = 1;
+    if (cmdLine && std::strstr(cmdLine, "menu")) SetTimer(nullptr, 0, 1000, MenuLater);
     App::Run(form);
     gForm = nullptr;
     form->Dispose();
