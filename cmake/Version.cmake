@@ -3,7 +3,17 @@
 # take them from.
 set(KQ_PRODUCT_NAME "qvTarvik")
 set(KQ_PUBLISHER "The qvTarvik project")
-set(KQ_WEB_ADDRESS "https://qvtarvik.example.org/")
+# The maker's web address (also part of the program's shared-memory name, so
+# it may not hold a backslash), the domain the version panel may follow
+# links within, and the pages the panel falls back to: build settings, with
+# reserved example addresses until the real ones are given.
+set(KQ_WEB_ADDRESS "https://qvtarvik.example.org/" CACHE STRING "The maker's web address")
+set(KQ_WEB_DOMAIN "qvtarvik.example.org" CACHE STRING "The domain the version panel may follow")
+set(KQ_VERSION_URLS "https://qvtarvik.example.org/version.html;https://www.example.com/qvtarvik/version.html"
+    CACHE STRING "The version panel's fallback addresses, separated by semicolons")
+if(KQ_WEB_ADDRESS MATCHES "\\\\")
+  message(FATAL_ERROR "KQ_WEB_ADDRESS may not hold a backslash: ${KQ_WEB_ADDRESS}")
+endif()
 # The program's own version text, as the title bar and the about box show it.
 set(KQ_VERSION_TEXT "Ver 1.00 build 20071205")
 # A version resource holds four 16-bit numbers: the build date cannot be one.

@@ -228,8 +228,8 @@ TEST_F(CliRun, ASummationSwitchedOffNeedsNoTemplate) {
     CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", "--config", cfg, mTree}, mScratch);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
-    EXPECT_EQ(csv.find("Summation by Group"), std::string::npos);
-    EXPECT_NE(csv.find("Summation by Language"), std::string::npos);
+    EXPECT_EQ(csv.find("summation(by group):"), std::string::npos);
+    EXPECT_NE(csv.find("summation(by language):"), std::string::npos);
     EXPECT_EQ(r.out, RunEnd(11, 1));
 }
 

@@ -1,0 +1,223 @@
+// The program's main window driven as a user drives it: folders added through
+// the folder chooser, the report paths typed, Start Run pressed and the
+// questions answered; the reports compared with the console counter's.
+#include "tests/e2e/support/E2eTest.h"
+
+#include <algorithm>
+
+using namespace kq::drive;
+using namespace kq::e2e;
+
+namespace {
+
+class MainWindowTest : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        exe = CopyProgram(L"qvTarvik");
+        tree = TestDataFolder() + L"\\run\\tree";
+    }
+
+    Window StartMain() {
+        app = &Start(exe);
+        Window form = app->WaitMainWindow(kStartMs);
+        EXPECT_TRUE(form) << "the program showed no window";
+        if (form) {
+            EXPECT_EQ(L"kqForm", form.ClassName());
+        }
+        return form;
+    }
+    Window Wait(const Match& m) {
+        Window w = app->Wait(m, kWaitMs);
+        EXPECT_TRUE(w) << "no window: " << Utf8(m.Describe());
+        return w;
+    }
+    Window Button(const wchar_t* text) { return Wait(Match().Class(L"Button").Text(text).Visible()); }
+    Window Folders() { return Wait(Match().Class(L"ListBox").Text(L"ListBox").Visible()); }
+    Window Types() { return Wait(Match().Class(L"ListBox").Text(L"CheckListBox").Visible()); }
+    // The windows of a class on the page, top to bottom.
+    std::vector<Window> AllOf(const wchar_t* cls, const wchar_t* text) {
+        Match m = Match().Class(cls).Visible().Process(app->Id());
+        if (text) m.Text(text);
+        std::vector<Window> all = Finder::All(m);
+        std::sort(all.begin(), all.end(), [](const Window& a, const Window& b) {
+            return a.ScreenRect().top < b.ScreenRect().top;
+        });
+        return all;
+    }
+    // Presses Add, picks the folder in the chooser.
+    void AddFolder(const std::wstring& path) {
+        ASSERT_TRUE(Input::Click(Button(L"Add...")));
+        Window chooser = FileDialog::WaitFolder(app->Id(), kWaitMs);
+        ASSERT_TRUE(chooser) << "no folder chooser";
+        ASSERT_TRUE(FileDialog::ChooseFolder(chooser, path));
+    }
+    // The message box that comes up, its text, answered with the button id.
+    std::wstring Answer(int id) {
+        Window box = MsgBox::Wait(app->Id(), kWaitMs);
+        EXPECT_TRUE(box) << "no message box";
+        if (!box) return L"";
+        std::wstring text = MsgBox::Text(box);
+        EXPECT_TRUE(MsgBox::Press(box, id));
+        EXPECT_TRUE(Finder::WaitGone(box, kWaitMs));
+        return text;
+    }
+    void Close(Window form) {
+        ASSERT_TRUE(form.Send(WM_CLOSE, 0, 0));
+        ASSERT_TRUE(app->WaitExit(kStartMs)) << "the program still runs after its window closed";
+        EXPECT_EQ(0, app->ExitCode());
+    }
+    std::wstring Folder() const { return exe.substr(0, exe.find_last_of(L'\\')); }
+    static FILETIME WriteTime(const std::wstring& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+        return data.ftLastWriteTime;
+    }
+
+    std::wstring exe, tree;
+    Process* app = nullptr;
+};
+
+TEST_F(MainWindowTest, ARunFromTheWindowWritesTheCountersReports) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(L"qvTarvik[https://qvtarvik.example.org/](Ver 1.00 build 20071205)", form.Text());
+    Shot(L"main-window");
+    AddFolder(tree);
+    Window folders = Folders();
+    ASSERT_TRUE(Finder::WaitUntil([&] { return folders.ListCount() == 1; }, kWaitMs));
+    EXPECT_EQ(tree + L"\\", folders.ListItem(0));
+
+    const std::wstring html = WorkFolder() + L"\\win.html", csv = WorkFolder() + L"\\win.csv";
+    Window htmlEdit = Wait(Match().Class(L"Edit").Text(L"c:\\tarvik.html"));
+    Window csvEdit = Wait(Match().Class(L"Edit").Text(L"c:\\tarvik.csv"));
+    ASSERT_TRUE(htmlEdit && csvEdit);
+    ASSERT_TRUE(htmlEdit.SetText(html));
+    ASSERT_TRUE(csvEdit.SetText(csv));
+    std::vector<Window> creates = AllOf(L"Button", L"Create");
+    ASSERT_EQ(2u, creates.size());
+    for (const Window& box : creates) {
+        ASSERT_TRUE(Input::Click(box));
+        EXPECT_TRUE(Finder::WaitUntil([&] { return box.CheckState() == 1; }, kWaitMs));
+    }
+
+    ASSERT_TRUE(Input::Click(Button(L"Start Run")));
+    EXPECT_NE(std::wstring::npos, Answer(IDYES).find(L"Start counting"));
+    Shot(L"after-run");
+    const std::wstring end = Answer(IDOK);
+    EXPECT_NE(std::wstring::npos, end.find(L"Counting finished.")) << Utf8(end);
+    ASSERT_TRUE(FileExists(html));
+    ASSERT_TRUE(FileExists(csv));
+
+    const std::wstring chtml = WorkFolder() + L"\\cli.html", ccsv = WorkFolder() + L"\\cli.csv";
+    ASSERT_EQ(0, RunToEnd(ProgramPath(L"qvTarvikC"), {L"--quiet", L"--html", chtml, L"--csv", ccsv, tree}));
+    EXPECT_EQ(ReadFileBytes(chtml), ReadFileBytes(html));
+    EXPECT_EQ(ReadFileBytes(ccsv), ReadFileBytes(csv));
+    Close(form);
+}
+
+TEST_F(MainWindowTest, FolderListRefusesATwinAndDeleteNeedsASelection) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Input::Click(Button(L"Remove")));
+    EXPECT_EQ(L"Please select an item first.", Answer(IDOK));
+
+    AddFolder(tree);
+    Window folders = Folders();
+    ASSERT_TRUE(Finder::WaitUntil([&] { return folders.ListCount() == 1; }, kWaitMs));
+    AddFolder(tree);
+    EXPECT_EQ(L"This folder is already in the list.", Answer(IDOK));
+    EXPECT_EQ(1, folders.ListCount());
+
+    std::vector<Window> deletes = AllOf(L"Button", L"Delete");
+    ASSERT_EQ(2u, deletes.size());
+    ASSERT_TRUE(Input::Click(deletes[0]));  // the template's, with a template selected
+    EXPECT_NE(std::wstring::npos, Answer(IDNO).find(L"Delete the selected template"));
+    Close(form);
+}
+
+TEST_F(MainWindowTest, SortingByExtensionKeepsTheCheckMarks) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    Window types = Types();
+    ASSERT_TRUE(types);
+    const int count = types.ListCount();
+    ASSERT_GT(count, 3);
+    // a row unchecked with a click on its check box
+    Rect row = types.ListItemRect(1);
+    const std::wstring unchecked = types.ListItem(1);
+    Input::ClickScreen(row.left + 8, row.CentreY());
+    ASSERT_TRUE(Finder::WaitUntil([&] { return types.CheckListState(1) == 0; }, kWaitMs));
+    // "[language] [.ext]info": the extension is the second bracket
+    const size_t from = unchecked.find(L"] [") + 3;
+    const std::wstring ext = unchecked.substr(from, unchecked.find(L']', from) - from);
+
+    ASSERT_TRUE(Input::Click(Button(L"By Extension")));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return types.ListItem(0).rfind(L"[.", 0) == 0; }, kWaitMs))
+        << Utf8(types.ListItem(0));
+    EXPECT_EQ(count, types.ListCount());
+    int zeros = 0;
+    for (int i = 0; i < count; ++i) {
+        if (types.CheckListState(i) == 0) {
+            ++zeros;
+            EXPECT_EQ(0u, types.ListItem(i).find(L"[" + ext + L"]")) << Utf8(types.ListItem(i));
+        }
+    }
+    EXPECT_EQ(1, zeros);
+    ASSERT_TRUE(Input::Click(Button(L"By Language")));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return types.ListItem(1) == unchecked; }, kWaitMs));
+    EXPECT_EQ(0, types.CheckListState(1));
+    Close(form);
+}
+
+TEST_F(MainWindowTest, StateSurvivesARestartAndAnUnchangedCloseLeavesTheRuleSetFile) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    AddFolder(tree);
+    Window folders = Folders();
+    ASSERT_TRUE(Finder::WaitUntil([&] { return folders.ListCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(form.Send(WM_SYSCOMMAND, SC_RESTORE, 0));
+    ASSERT_TRUE(SetWindowPos(form.Handle(), nullptr, 40, 30, 640, 500, SWP_NOZORDER | SWP_NOACTIVATE));
+    Window tabs = Wait(Match().Class(L"SysTabControl32"));
+    ASSERT_TRUE(Input::ClickTab(tabs, 1));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return tabs.TabSelection() == 1; }, kWaitMs));
+    ASSERT_TRUE(Input::ClickTab(tabs, 0));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return tabs.TabSelection() == 0; }, kWaitMs));
+    // a file type unchecked: the rule set changed and is saved at close
+    Window types = Types();
+    Rect row = types.ListItemRect(0);
+    Input::ClickScreen(row.left + 8, row.CentreY());
+    ASSERT_TRUE(Finder::WaitUntil([&] { return types.CheckListState(0) == 0; }, kWaitMs));
+    ASSERT_TRUE(Input::ClickTab(tabs, 1));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return tabs.TabSelection() == 1; }, kWaitMs));
+    const Rect before = form.ScreenRect();
+    Close(form);
+    const std::wstring rules = exe + L".lang";
+    ASSERT_TRUE(FileExists(rules)) << "the changed rule set was not saved";
+    ASSERT_TRUE(FileExists(exe + L".ini")) << "the window state was not saved";
+    const FILETIME saved = WriteTime(rules);
+
+    form = StartMain();
+    ASSERT_TRUE(form);
+    const Rect after = form.ScreenRect();
+    EXPECT_EQ(before.left, after.left);
+    EXPECT_EQ(before.top, after.top);
+    EXPECT_EQ(before.Width(), after.Width());
+    EXPECT_EQ(before.Height(), after.Height());
+    tabs = Wait(Match().Class(L"SysTabControl32"));
+    EXPECT_EQ(1, tabs.TabSelection());
+    Window list2 = app->Find(Match().Class(L"ListBox").Text(L"ListBox"));
+    ASSERT_TRUE(list2);
+    ASSERT_EQ(1, list2.ListCount()) << "empty rows after a restart?";
+    EXPECT_EQ(tree + L"\\", list2.ListItem(0));
+    Window types2 = app->Find(Match().Class(L"ListBox").Text(L"CheckListBox"));
+    ASSERT_TRUE(types2);
+    EXPECT_EQ(0, types2.CheckListState(0)) << "the unchecked file type came back checked";
+    Shot(L"restarted");
+    Finder::Pause(1500);  // a rewrite would show in the time
+    Close(form);
+    const FILETIME again = WriteTime(rules);
+    EXPECT_EQ(0, CompareFileTime(&saved, &again)) << "an unchanged rule set was written again";
+}
+
+} // namespace
