@@ -248,6 +248,27 @@ TEST_F(RunDialogTest, OwnerIsEnabledAgainWhenTheDialogWasHiddenFromOutside) {
     EnableWindow(owner.GetHandle(), TRUE);
 }
 
+TEST_F(RunDialogTest, ACloseRequestDuringARunIsTakenAsCancelAndKeepsTheWindow) {
+    ASSERT_TRUE(dialog->Start(false, true));
+    HWND h = dialog->GetHandle();
+    BringToFront(h);
+    PressKey(VK_F4, VK_MENU);  // Alt+F4: the close box is disabled
+    Pump();
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_TRUE(dialog->IsRunning());
+    PostMessage(h, WM_CLOSE, 0, 0);  // a close from outside
+    EXPECT_TRUE(dialog->ShouldStop(false));
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_TRUE(IsWindowEnabled(owner.GetHandle()));
+    dialog->End();
+    // and the next run shows the same window
+    ASSERT_TRUE(dialog->Start(false, true));
+    EXPECT_EQ(dialog->GetHandle(), h);
+    EXPECT_TRUE(IsWindowVisible(h));
+    dialog->End();
+}
+
 // The whole run through the dialog: Yes to the start question, Cancel then
 // No (the run goes on), a second start (busy), Cancel then Yes (the run sums
 // up what it counted), the end message.
