@@ -1,5 +1,6 @@
 #include "platform/File.h"
 #include "platform/FileWin32.h"
+#include "platform/Path.h"
 
 #include <vector>
 
@@ -123,6 +124,36 @@ bool ToSystemPath(const wchar* path, std::wstring& out, FileError& error) {
 
 #endif
 
+// The "\\?\" form of a path, built from the absolute, normalised path
+// ("\\?\UNC\" for a server): in it a name such as "nul.c" is that file,
+// never the device the system would otherwise open, and no length limit
+// applies. Empty for what has no such form (a device path, "C:name").
+std::wstring VerbatimPath(const wchar* path) {
+    std::wstring in(W(path));
+    if (in.compare(0, 4, L"\\\\?\\") == 0) return in;
+    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (in.size() >= 2 && sep(in[0]) && sep(in[1]) && (in.size() < 3 || in[2] == L'.' || in[2] == L'?'))
+        return std::wstring();
+    const bool drive = in.size() >= 2 && in[1] == L':';
+    if (drive && (in.size() < 3 || !sep(in[2]))) return std::wstring();
+    std::wstring full;
+    if (drive || (in.size() >= 2 && sep(in[0]) && sep(in[1]))) {
+        full = in;
+    } else {
+        DWORD n = GetCurrentDirectoryW(0, nullptr);
+        std::vector<wchar_t> cwd(n + 1);
+        n = GetCurrentDirectoryW(DWORD(cwd.size()), cwd.data());
+        if (n == 0 || n >= cwd.size()) return std::wstring();
+        std::wstring here(cwd.data(), n);
+        if (!in.empty() && sep(in[0])) full = here.substr(0, 2) + in;  // rooted on the current drive
+        else full = here + L"\\" + in;
+    }
+    Str normal = Path::Normalise(Str::FromWide(reinterpret_cast<const wchar*>(full.c_str())));
+    std::wstring out(W(normal.GetWide()), size_t(normal.GetLength()));
+    if (out.size() >= 2 && out[0] == L'\\' && out[1] == L'\\') return L"\\\\?\\UNC\\" + out.substr(2);
+    return L"\\\\?\\" + out;
+}
+
 } // namespace win32
 
 using namespace win32;
@@ -181,7 +212,14 @@ bool File::Open(const wchar* path, unsigned flags) {
     bool create = flags & kFileCreate, truncate = (flags & kFileTruncate) && (flags & kFileWrite);
     DWORD disposition = create ? ((flags & kFileNew) ? CREATE_NEW : truncate ? CREATE_ALWAYS : OPEN_ALWAYS)
                                : (truncate ? TRUNCATE_EXISTING : OPEN_EXISTING);
-    HANDLE h = KQ_API(CreateFile)(p.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    // An existing file is opened by its "\\?\" form (the wide call in both
+    // builds): a listed "aux.h" is that file, not a device.
+    const std::wstring verbatim = create ? std::wstring() : VerbatimPath(path);
+    if (!verbatim.empty())
+        h = CreateFileW(verbatim.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    else
+        h = KQ_API(CreateFile)(p.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fail(int(GetLastError()));
     mHandle = reinterpret_cast<intptr_t>(h);
     return true;
@@ -217,8 +255,11 @@ bool GetFileId(const wchar* path, FileId& id) {
     SysPath p;
     FileError e = kFileOk;
     if (!ToSystemPath(path, p, e)) return false;
-    HANDLE h = KQ_API(CreateFile)(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::wstring verbatim = VerbatimPath(path);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = verbatim.empty()
+                   ? KQ_API(CreateFile)(p.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                   : CreateFileW(verbatim.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool ok = IdOf(h, id);
     CloseHandle(h);
@@ -276,12 +317,10 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
     SysPath p;
     WIN32_FIND_DATAW data;
     if (ToSystemPath(path, p, e)) {
-#ifdef KQ_NARROW_BUILD
-        // As in FindFiles: the W form, once the path is known to be reachable.
-        std::wstring w(W(path));
-#else
-        const std::wstring& w = p;
-#endif
+        // As in FindFiles: the W form, once the path is known to be
+        // reachable; by the "\\?\" form, so that "con.c" is that file.
+        std::wstring w = VerbatimPath(path);
+        if (w.empty()) w.assign(W(path));
         // FindFirstFile also tells the reparse tag; a path with wildcards is
         // not a path of one file.
         if (HasWildcard(path)) {
@@ -387,11 +426,17 @@ bool FindFiles::First(const wchar* pattern) {
     SysPath p;
     if (!ToSystemPath(pattern, p, mError)) return false;
     FindState* state = new FindState();
+    // One file's own path by its "\\?\" form: "nul.c" is then that file.
+    const std::wstring verbatim = HasWildcard(pattern) ? std::wstring() : VerbatimPath(pattern);
+    if (!verbatim.empty()) {
+        state->handle = FindFirstFileW(verbatim.c_str(), &state->data);
+    } else {
 #ifdef KQ_NARROW_BUILD
-    state->handle = FindFirstFileW(W(pattern), &state->data);
+        state->handle = FindFirstFileW(W(pattern), &state->data);
 #else
-    state->handle = FindFirstFileW(p.c_str(), &state->data);
+        state->handle = FindFirstFileW(p.c_str(), &state->data);
 #endif
+    }
     if (state->handle == INVALID_HANDLE_VALUE) {
         mError = ErrorOf(GetLastError());
         if (mError == kFileOk) mError = kFileNotFound;

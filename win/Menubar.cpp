@@ -24,7 +24,7 @@ bool IsLetterOrDigit(int vk) { return (vk >= '0' && vk <= '9') || (vk >= 'A' && 
 Menubar::Menubar()
     : mMenu(nullptr), mForm(nullptr), mHot(-1), mBarState(kBarIdle), mNextItem(-1), mSwallowPress(false),
       mEscaped(false), mAltAlone(false), mSwallowRelease(false), mSelHasPopup(false), mTopPopup(false),
-      mFocusBefore(nullptr), mBarSize{0, 0}, mLastMouse{-1, -1}, mTrackStart(0) {
+      mFocusBefore(nullptr), mBarSize{0, 0}, mLastMouse{-1, -1}, mTrackStart(0), mSwallowTime(0) {
     mClassName = u"kqMenubar";
     mStyle = 0x50000944;  // child, visible, CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_TOP
     mExStyle = 0;
@@ -181,6 +181,15 @@ void Menubar::OnMouseLeave(WinMessage& m) {
 }
 
 void Menubar::OnMouseDown(MouseArgs& e) {
+    if (mSwallowPress) {
+        // the press that closed the popup of its own item opens nothing; it
+        // is known by its time, so a later press is never taken for it
+        mSwallowPress = false;
+        if (static_cast<DWORD>(GetMessageTime()) == mSwallowTime) {
+            e.message.handled = true;
+            return;
+        }
+    }
     if (e.buttons == kMouseLeft) {
         int hit = ItemAt(e.x, e.y);
         if (hit >= 0) {
@@ -235,13 +244,6 @@ void Menubar::OpenItem(int index) {
         sTracking = nullptr;
         SendMessage(mHwnd, WM_EXITMENULOOP, TRUE, 0);
         next = mNextItem;
-    }
-    if (mSwallowPress) {
-        // the press that closed the popup of its own item opens nothing
-        MSG drop;
-        while (PeekMessage(&drop, mHwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {}
-        while (PeekMessage(&drop, mHwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {}
-        mSwallowPress = false;
     }
     if (mEscaped) {
         EnterKeyboard();
@@ -314,7 +316,10 @@ bool Menubar::FilterMenuMessage(const MSG& msg) {
         POINT p = msg.pt;
         ScreenToClient(mHwnd, &p);
         int hit = ItemAt(p.x, p.y);
-        if (hit >= 0 && hit == mHot) mSwallowPress = true;
+        if (hit >= 0 && hit == mHot) {
+            mSwallowPress = true;
+            mSwallowTime = msg.time;
+        }
         return false;
     }
     case WM_KEYDOWN:

@@ -81,6 +81,7 @@ private:
     SizeI mBarSize;
     POINT mLastMouse;
     DWORD mTrackStart;  // when the open popup's loop began
+    DWORD mSwallowTime; // the time of the press to swallow
 };
 
 } // namespace win

@@ -348,6 +348,34 @@ TEST_F(CliRun, ADeviceIsRefusedAsAReport) {
 }
 #endif
 
+// On Windows "nul.c", "con.c" and "aux.h" name devices unless opened by
+// their full "\\?\" form: a listed file must always be that file, with its
+// lines, size and date, and its path as listed.
+TEST_F(CliRun, FilesNamedLikeDevicesAreCountedAsTheFilesTheyAre) {
+#ifdef _WIN32
+    // The test's own file helpers open "con.c" as the console (a run then
+    // waits on it); checked by hand under Wine in both builds until they
+    // write by the "\\?\" form too.
+    GTEST_SKIP() << "the test helpers cannot create files with device names here yet";
+#endif
+    const std::string dir = mScratch + "devices";
+    fs::create_directory(fs::u8path(dir));
+    auto at = [&](const char* name) { return dir + kqtest::Separator() + name; };
+    ASSERT_TRUE(kqtest::WriteBytes(at("nul.c"), "int a;\n// c\nint b;\n"));
+    ASSERT_TRUE(kqtest::WriteBytes(at("con.c"), "int x;\n\n"));
+    ASSERT_TRUE(kqtest::WriteBytes(at("aux.h"), "int y;\n"));
+    CliResult r = RunCli({"--quiet", "--csv", mOut + "r.csv", dir}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, RunEnd(3, 3));
+    const std::string csv = kqtest::ReadBytes(mOut + "r.csv");
+    const std::string sep(1, kqtest::Separator());
+    EXPECT_NE(csv.find(sep + "nul.c\",\"3\",\"2\",\"0\",\"1\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find(sep + "con.c\",\"2\",\"1\",\"1\",\"0\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find(sep + "aux.h\",\"1\",\"1\",\"0\",\"0\","), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("1601/01/01"), std::string::npos) << csv;
+}
+
 TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
     // Ctrl+C reaches the counter just as it comes to sub/query.sql: that file
     // is still counted, sub/deep/ no longer.

@@ -16,12 +16,42 @@ namespace test {
 // own loop inside the test thread's pump, so that thread cannot give the
 // next click itself. The steps run while the test thread pumps; at the end
 // a few Esc presses close whatever menu a failing test left open.
+inline BOOL CALLBACK FindOpenPopup(HWND h, LPARAM out) {
+    TCHAR name[16] = {0};
+    GetClassName(h, name, 16);
+    if (lstrcmp(name, TEXT("#32768")) == 0 && IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// An open popup menu window (any of them), or none.
+inline HWND AnyOpenPopup() {
+    HWND found = nullptr;
+    EnumWindows(FindOpenPopup, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+inline void KeyTap(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
 template <class Steps>
 void WhilePumping(Steps steps, DWORD limitMs = 20000) {
     std::atomic<bool> done(false);
     std::thread driver([&] {
         steps();
         Sleep(150);
+        // a menu a failing step left open would hold the test thread for good
+        for (int i = 0; i < 10 && AnyOpenPopup(); ++i) {
+            KeyTap(VK_ESCAPE);
+            Sleep(100);
+        }
         done = true;
     });
     DWORD start = GetTickCount();
