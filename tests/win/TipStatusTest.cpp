@@ -130,11 +130,13 @@ TEST_F(TipStatusTest, StatusBarItemsLieLeftToRightWithASpringAndSeparators) {
 TEST_F(TipStatusTest, PointerOnAControlShowsTheTipTextsAndTheyGoWhenItLeaves) {
     ASSERT_EQ(Message(), u"Ready.");
     POINT p = CentreOf(button);
+    DWORD arrived = GetTickCount();
     PointerTo(p.x, p.y);
-    // the short text at once in the status bar, the tip window a while later
+    // the short text at once in the status bar, the tip window a while later;
+    // the delay counts from the pointer's arrival, however long the status took
     EXPECT_GE(PumpUntil([&] { return Message() == u"Start the count"; }, 400), 0);
-    int shownAfter = PumpUntil([&] { return TipShown(); }, 2500);
-    ASSERT_GE(shownAfter, 0) << "the tip window never appeared";
+    ASSERT_GE(PumpUntil([&] { return TipShown(); }, 2500), 0) << "the tip window never appeared";
+    int shownAfter = static_cast<int>(GetTickCount() - arrived);
     EXPECT_GE(shownAfter, 250) << "the tip comes after a rest, not at once";
     EXPECT_EQ(WindowText(TipWindow()), u"Counts the lines of every file in the listed folders.");
     // beside the pointer: right of and below it away from the screen edges
