@@ -21,18 +21,6 @@ namespace {
 class UniqueAppName : public ::testing::Environment {
 public:
     void SetUp() override {
-        // Without a window manager on the test display, Wine waits for one
-        // each time a managed window is hidden; the test programs' windows
-        // are left unmanaged (the setting is read when a test program starts).
-        HKEY key;
-        const wchar_t* programs[] = {L"Software\\Wine\\AppDefaults\\kq_gui_tests.exe\\X11 Driver",
-                                     L"Software\\Wine\\AppDefaults\\kq_gui_testsA.exe\\X11 Driver"};
-        for (const wchar_t* path : programs) {
-            if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-                RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
-                RegCloseKey(key);
-            }
-        }
         wsprintfW(mName, L"kqGuiTest%lu", GetCurrentProcessId());
         App::SetAppInfo(reinterpret_cast<const wchar*>(mName), u"Ver test");
     }
