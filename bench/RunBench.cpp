@@ -1,25 +1,39 @@
-// The console counter on a large tree, next to cat and wc -l reading the same
-// files: files/s, MB/s, lines/s and peak memory, and the ratios to cat.
+// The console counter on a whole tree, next to the plain readers of the same
+// files: natively cat (and wc -l), under Wine a plain Win32 program that
+// opens and reads them (kq_plainread.exe); then qvTarvikC natively and
+// qvTarvikC.exe / qvTarvikCA.exe under the same Wine. Wall time, CPU time,
+// files/s, MB/s and peak memory, and each program's time against its
+// yardstick.
 //
-//   kq_bench run [--files N] [--kb SIZE] [--keep] [FOLDER]
+//   kq_bench run [--workload sources|uniform] [--files N] [--kb K]
+//                [--rounds R] [--win DIR] [--keep] [FOLDER]
 //
-// Without FOLDER a tree of N files (default 3000) of about SIZE KiB each
-// (default 40) in several languages is generated under the build folder.
+// Without FOLDER a tree is generated into a temporary folder and deleted
+// afterwards (--keep leaves it). "sources" (the default) is shaped like a
+// real project: 14,691 files in 2,776 folders, half of them not claimed,
+// the claimed ones small (median 3.9 KB, mean 11.2 KB), most with CR LF;
+// "uniform" is N files (3,000) of about K KiB (40) each, all claimed.
+// The Windows programs are taken from DIR (default: the "win" build folder
+// beside this program's) and run in its Wine prefix.
 #include "bench/Bench.h"
-
-#include "core/Str.h"
-#include "settings/Util.h"
 
 #ifdef _WIN32
 
 #include <cstdio>
 
-KQ_BENCH(run, "qvTarvikC throughput and memory next to cat and wc -l (native only)") {
-    std::printf("run: the comparison with cat and wc -l runs on the native build only\n");
+KQ_BENCH(run, "qvTarvikC next to cat and a plain Win32 reader (driven from the native build)") {
+    std::printf("run: the comparison runs from the native build: build/native-rel/kq_bench run\n");
     return 0;
 }
 
 #else
+
+#include "bench/BenchTree.h"
+#include "core/Str.h"
+#include "engine/FileTypeDef.h"
+#include "engine/RuleSet.h"
+#include "settings/Config.h"
+#include "settings/Util.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,14 +54,18 @@ KQ_BENCH(run, "qvTarvikC throughput and memory next to cat and wc -l (native onl
 namespace {
 
 struct Measure {
-    double seconds = 0;
+    double seconds = 0;  // wall
+    double user = 0, sys = 0;
     long peakKiB = 0;
     int status = -1;
 };
 
-// Runs the command (argv) with standard output to outPath (or /dev/null),
-// and returns its wall time and peak resident memory.
-Measure Spawn(const std::vector<std::string>& args, const char* outPath = "/dev/null") {
+// Runs the command (argv) with standard output to outPath (or /dev/null) and
+// the extra environment, and returns its wall time, CPU time and peak
+// resident memory (under Wine: of the Windows process; the wine server is
+// not a child and is not counted).
+Measure Spawn(const std::vector<std::string>& args, const char* outPath = "/dev/null",
+              const std::vector<std::string>& env = {}) {
     Measure m;
     std::vector<char*> argv;
     std::vector<std::string> copy = args;
@@ -56,6 +74,7 @@ Measure Spawn(const std::vector<std::string>& args, const char* outPath = "/dev/
     const double t0 = bench::Now();
     pid_t pid = fork();
     if (pid == 0) {
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         int out = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int null = open("/dev/null", O_WRONLY);
         dup2(out, 1);
@@ -68,102 +87,36 @@ Measure Spawn(const std::vector<std::string>& args, const char* outPath = "/dev/
     std::memset(&ru, 0, sizeof ru);
     wait4(pid, &st, 0, &ru);
     m.seconds = bench::Now() - t0;
+    m.user = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6;
+    m.sys = ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
     m.peakKiB = ru.ru_maxrss;
     m.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return m;
 }
 
-// A small deterministic generator: the same tree on every machine.
-struct Rng {
-    unsigned long long s = 0x9E3779B97F4A7C15ull;
-    unsigned Next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return static_cast<unsigned>(s >> 11);
+// The median of the rounds (by wall time, CPU times of that round), the
+// highest peak of them all; a failing round's status is kept.
+Measure Median(const std::vector<std::string>& args, int rounds, const char* out = "/dev/null",
+               const std::vector<std::string>& env = {}) {
+    std::vector<Measure> all;
+    long peak = 0;
+    int status = 0;
+    for (int i = 0; i < rounds; ++i) {
+        all.push_back(Spawn(args, out, env));
+        peak = std::max(peak, all.back().peakKiB);
+        if (all.back().status != 0) status = all.back().status;
     }
-};
-
-struct Flavor {
-    const char* ext;
-    const char* line;
-    const char* blockStart;
-    const char* blockEnd;
-};
-
-const Flavor kFlavors[] = {
-    {".c", "//", "/*", "*/"},   {".cpp", "//", "/*", "*/"}, {".h", "//", "/*", "*/"}, {".java", "//", "/*", "*/"},
-    {".js", "//", "/*", "*/"},  {".py", "#", nullptr, nullptr}, {".sql", "--", "/*", "*/"},
-    {".cs", "//", "/*", "*/"},  {".sh", "#", nullptr, nullptr},
-};
-
-const char* const kWords[] = {"value", "count", "index", "result", "buffer", "length", "offset", "table",
-                              "record", "name", "total", "limit", "state", "next", "first", "items"};
-
-std::string CodeLine(Rng& r, const Flavor& f) {
-    std::string s(4 * (r.Next() % 4), ' ');
-    const int words = 2 + r.Next() % 6;
-    for (int i = 0; i < words; ++i) {
-        s += kWords[r.Next() % 16];
-        s += (i + 1 < words) ? (r.Next() % 3 ? " = " : "(") : ";";
-    }
-    if (r.Next() % 8 == 0) s += " \"a string with // inside\";";
-    if (r.Next() % 6 == 0) {
-        s += " ";
-        s += f.line;
-        s += " trailing note";
-    }
-    return s;
+    std::sort(all.begin(), all.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+    Measure m = all[all.size() / 2];
+    m.peakKiB = peak;
+    m.status = status;
+    return m;
 }
 
-bool GenerateFile(const std::string& path, Rng& r, const Flavor& f, size_t bytes, long long& lines) {
-    std::string text;
-    text.reserve(bytes + 256);
-    while (text.size() < bytes) {
-        const unsigned k = r.Next() % 20;
-        if (k < 13) {
-            text += CodeLine(r, f);
-        } else if (k < 15) {
-            // blank
-        } else if (k < 18 || !f.blockStart) {
-            text += "    ";
-            text += f.line;
-            text += " a comment about the next lines";
-        } else {
-            text += f.blockStart;
-            text += " a block comment\n   spanning two lines ";
-            text += f.blockEnd;
-            ++lines;
-        }
-        text += '\n';
-        ++lines;
-    }
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return std::fclose(out) == 0 && ok;
-}
-
-bool Generate(const std::string& root, int files, int kb, long long& lines) {
-    Rng r;
-    mkdir(root.c_str(), 0755);
-    const int perFolder = 60;
-    for (int i = 0; i < files; ++i) {
-        std::string dir = root + "/d" + std::to_string(i / perFolder / 10) + "/s" + std::to_string(i / perFolder);
-        mkdir((root + "/d" + std::to_string(i / perFolder / 10)).c_str(), 0755);
-        mkdir(dir.c_str(), 0755);
-        const Flavor& f = kFlavors[r.Next() % (sizeof kFlavors / sizeof kFlavors[0])];
-        // Sizes spread from a tenth to twice the mean, a few much larger.
-        size_t bytes = static_cast<size_t>(kb) * 1024 / 10 + r.Next() % (static_cast<size_t>(kb) * 1024 * 19 / 10);
-        if (i % 500 == 7) bytes *= 20;
-        if (!GenerateFile(dir + "/f" + std::to_string(i) + f.ext, r, f, bytes, lines)) return false;
-    }
-    return true;
-}
-
-void ListTree(const std::string& dir, std::vector<std::string>& files, long long& bytes, long long& largest) {
+void ListTree(const std::string& dir, std::vector<std::string>& files, long long& folders) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
+    ++folders;
     std::vector<std::string> names;
     while (dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -175,14 +128,38 @@ void ListTree(const std::string& dir, std::vector<std::string>& files, long long
         std::string p = dir + "/" + n;
         struct stat st;
         if (lstat(p.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            ListTree(p, files, bytes, largest);
-        } else if (S_ISREG(st.st_mode)) {
-            files.push_back(p);
-            bytes += st.st_size;
-            largest = std::max<long long>(largest, st.st_size);
+        if (S_ISDIR(st.st_mode)) ListTree(p, files, folders);
+        else if (S_ISREG(st.st_mode)) files.push_back(p);
+    }
+}
+
+long long SizeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// The files of a given folder that the default rules claim.
+void FactsOf(const std::string& folder, bench::TreeFacts& facts) {
+    kq::GetConfig().LoadLangFile(kq::LangRequest{kq::Str(u"en-US"), u"LANGFILE", false, false});
+    kq::RuleSet rules;
+    rules.LoadRuleSet(kq::GetLangDoc());
+    std::vector<std::string> all;
+    ListTree(folder, all, facts.folders);
+    std::vector<long long> sizes;
+    for (const std::string& f : all) {
+        const long long size = SizeOf(f);
+        facts.bytes += size;
+        ++facts.files;
+        const kq::Str path = kq::Str::FromUtf8(f);
+        for (int i = 0; i < rules.mFileTypes.GetCount(); ++i) {
+            const kq::FileTypeDef* type = rules.mFileTypes.GetAt(i);
+            if (type == nullptr || !type->mChecked || !type->Claims(path)) continue;
+            facts.claimed.push_back(f);
+            sizes.push_back(size);
+            break;
         }
     }
+    bench::SummariseClaimed(sizes, facts);
 }
 
 std::string SelfFolder() {
@@ -194,47 +171,76 @@ std::string SelfFolder() {
     return s.substr(0, s.rfind('/'));
 }
 
-// Writes the file list for xargs: cat and wc read exactly the counter's files.
-std::string WriteList(const std::string& path, const std::vector<std::string>& files) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    for (const std::string& p : files) {
-        std::fwrite(p.data(), 1, p.size(), f);
-        std::fputc(0, f);
-    }
-    std::fclose(f);
-    return path;
+// Wine sees the Linux root as drive Z:.
+std::string WinPath(const std::string& path) {
+    std::string w = "Z:" + path;
+    std::replace(w.begin(), w.end(), '/', '\\');
+    return w;
 }
 
-Measure Best(const std::vector<std::string>& args, int rounds, const char* out = "/dev/null") {
-    Measure best;
-    for (int i = 0; i < rounds; ++i) {
-        Measure m = Spawn(args, out);
-        if (i == 0 || m.seconds < best.seconds) {
-            const long peak = std::max(best.peakKiB, m.peakKiB);
-            best = m;
-            best.peakKiB = peak;
-        }
-    }
-    return best;
+bool WriteText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string ReadText(const std::string& path) {
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+// The number after "Files counted: " in the counter's output, -1 when none.
+long long CountedIn(const std::string& output) {
+    const size_t at = output.find("Files counted: ");
+    return at == std::string::npos ? -1 : std::atoll(output.c_str() + at + 15);
 }
 
 // The sum of wc -l's per-file lines (xargs may split the list into batches,
 // each with its own "total" line).
 long long LinesOf(const std::string& wcOutput) {
-    FILE* f = std::fopen(wcOutput.c_str(), "rb");
-    if (!f) return 0;
     long long sum = 0;
-    char line[PATH_MAX + 64];
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strstr(line, " total\n") == nullptr) sum += std::atoll(line);
+    size_t at = 0;
+    while (at < wcOutput.size()) {
+        size_t end = wcOutput.find('\n', at);
+        if (end == std::string::npos) end = wcOutput.size();
+        const std::string line = wcOutput.substr(at, end - at);
+        if (line.size() < 6 || line.compare(line.size() - 6, 6, " total") != 0) sum += std::atoll(line.c_str());
+        at = end + 1;
     }
-    std::fclose(f);
     return sum;
 }
 
-// The counter's own way of reading each file (as wide text, by byte-order
-// mark or the ANSI code page), in this process: what counting adds is the
-// rest of the counter's time.
+struct Row {
+    std::string name;
+    Measure m;
+    const Measure* yardstick;  // what its time is set against; null for none
+    bool isYardstick = false;
+};
+
+void PrintRows(const std::vector<Row>& rows, const bench::TreeFacts& facts, long long lines) {
+    const double mb = facts.claimedBytes / 1e6;
+    const size_t files = facts.claimed.size();
+    std::printf("%-28s %8s %8s %8s %10s %8s %12s %9s %8s\n", "program", "wall s", "user s", "sys s", "files/s",
+                "MB/s", "lines/s", "peak MiB", "x time");
+    for (const Row& r : rows) {
+        const Measure& m = r.m;
+        char ratio[32] = "       -";
+        if (r.isYardstick) std::snprintf(ratio, sizeof ratio, "%8s", "(1.00)");
+        else if (r.yardstick) std::snprintf(ratio, sizeof ratio, "%8.2f", m.seconds / r.yardstick->seconds);
+        std::printf("%-28s %8.3f %8.3f %8.3f %10.0f %8.1f %12.0f %9.1f %s%s\n", r.name.c_str(), m.seconds, m.user,
+                    m.sys, files / m.seconds, mb / m.seconds, lines / m.seconds, m.peakKiB / 1024.0, ratio,
+                    m.status == 0 ? "" : "  (FAILED)");
+    }
+}
+
+// The counter's time on the same files through its own reading, in this
+// process: what counting adds is the rest of its time.
 Measure ReadAll(const std::vector<std::string>& files, int rounds) {
     Measure best;
     for (int r = 0; r < rounds; ++r) {
@@ -252,88 +258,182 @@ Measure ReadAll(const std::vector<std::string>& files, int rounds) {
     return best;
 }
 
-void Row(const char* name, const Measure& m, size_t files, long long bytes, long long lines, const Measure& cat) {
-    const double mb = bytes / 1e6;
-    std::printf("%-16s %8.3f s %10.0f files/s %8.1f MB/s %12.0f lines/s %8.1f MiB peak   x%.2f of cat's speed\n",
-                name, m.seconds, files / m.seconds, mb / m.seconds, lines / m.seconds, m.peakKiB / 1024.0,
-                cat.seconds / m.seconds);
-}
+bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0 || access(path.c_str(), R_OK) == 0; }
 
 } // namespace
 
-KQ_BENCH(run, "qvTarvikC throughput and memory on a large tree, next to cat and wc -l: run [--files N] [--kb K] [FOLDER]") {
-    int files = 3000, kb = 40, rounds = 3;
+KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 reader under Wine: "
+              "run [--workload sources|uniform] [--files N] [--kb K] [--rounds R] [--win DIR] [--keep] [FOLDER]") {
+    std::string workload = "sources";
+    int files = -1, kb = 40, rounds = 5;
     bool keep = false;
     std::string folder;
+    const std::string here = SelfFolder();
+    std::string winDir = here + "/../win";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--files" && i + 1 < argc) files = std::atoi(argv[++i]);
+        if (a == "--workload" && i + 1 < argc) workload = argv[++i];
+        else if (a == "--files" && i + 1 < argc) files = std::atoi(argv[++i]);
         else if (a == "--kb" && i + 1 < argc) kb = std::atoi(argv[++i]);
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--win" && i + 1 < argc) winDir = argv[++i];
         else if (a == "--keep") keep = true;
-        else folder = a;
+        else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "run: unknown option %s\n", a.c_str());
+            return 2;
+        } else folder = a;
     }
-    const std::string here = SelfFolder();
+    if (workload != "sources" && workload != "uniform") {
+        std::fprintf(stderr, "run: the workload is \"sources\" or \"uniform\", not \"%s\"\n", workload.c_str());
+        return 2;
+    }
     const std::string counter = here + "/qvTarvikC";
     if (access(counter.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "run: %s not found; build it first\n", counter.c_str());
         return 1;
     }
-    bool generated = false;
-    long long generatedLines = 0;  // unused: wc -l tells
-    if (folder.empty()) {
-        folder = here + "/bench-tree";
-        struct stat st;
-        if (stat(folder.c_str(), &st) != 0) {
-            std::printf("generating %d files of about %d KiB in %s ...\n", files, kb, folder.c_str());
-            if (!Generate(folder, files, kb, generatedLines)) {
-                std::fprintf(stderr, "run: cannot write the tree\n");
-                return 1;
-            }
-            generated = true;
-        }
-    }
-    std::vector<std::string> list;
-    long long bytes = 0, largest = 0;
-    ListTree(folder, list, bytes, largest);
-    if (list.empty()) {
-        std::fprintf(stderr, "run: no files in %s\n", folder.c_str());
+    char real[PATH_MAX];
+    if (realpath(winDir.c_str(), real)) winDir = real;
+
+    // Scratch (and the generated tree) in a fresh temporary folder.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string scratch = std::string(tmp && *tmp ? tmp : "/tmp") + "/kq-bench-run-XXXXXX";
+    if (!mkdtemp(&scratch[0])) {
+        std::fprintf(stderr, "run: cannot make a temporary folder: %s\n", std::strerror(errno));
         return 1;
     }
-    const std::string scratch = here + "/bench-run-";
-    const std::string fileList = WriteList(scratch + "files", list);
-    const std::string xargs = "xargs -0 -a " + fileList + " ";
-    std::vector<std::string> cat = {"/bin/sh", "-c", xargs + "cat"};
-    std::vector<std::string> wc = {"/bin/sh", "-c", xargs + "wc -l"};
-    std::vector<std::string> kq = {counter, "--quiet", "--html", scratch + "report.html", "--csv",
-                                   scratch + "report.csv", folder};
-
-    // Warm the page cache so that every tool reads from memory.
-    Spawn(cat);
-    Measure mCat = Best(cat, rounds);
-    Measure mWc = Best(wc, rounds, (scratch + "wc").c_str());
-    Measure mKq = Best(kq, rounds, (scratch + "out").c_str());
-    Measure mRead = ReadAll(list, rounds);
-    const long long lines = LinesOf(scratch + "wc");
-    if (mKq.status != 0) std::fprintf(stderr, "run: qvTarvikC ended with %d\n", mKq.status);
-
-    std::printf("tree: %s\n%zu files, %.1f MB, %lld lines, largest file %.1f MiB; best of %d runs, warm cache\n",
-                folder.c_str(), list.size(), bytes / 1e6, lines, largest / 1048576.0, rounds);
-    Row("cat", mCat, list.size(), bytes, lines, mCat);
-    Row("wc -l", mWc, list.size(), bytes, lines, mCat);
-    Row("qvTarvikC", mKq, list.size(), bytes, lines, mCat);
-    Row("  its reading", mRead, list.size(), bytes, lines, mCat);
-    std::printf("qvTarvikC peak memory: %.1f x the largest file; reading is %.0f%% of its time\n",
-                mKq.peakKiB * 1024.0 / std::max(1LL, largest), 100.0 * mRead.seconds / mKq.seconds);
-    if (generated && !keep) {
-        std::string rm = "rm -rf '" + folder + "'";
-        if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "run: could not remove %s\n", folder.c_str());
+    bench::TreeFacts facts;
+    const bool generate = folder.empty();
+    if (generate) {
+        folder = scratch + "/tree";
+        std::printf("generating the %s tree in %s ...\n", workload.c_str(), folder.c_str());
+        std::fflush(stdout);
+        const bool ok = workload == "sources" ? bench::GenerateSourceTree(folder, files < 0 ? 14691 : files, facts)
+                                              : bench::GenerateUniformTree(folder, files < 0 ? 3000 : files, kb, facts);
+        if (!ok) {
+            std::fprintf(stderr, "run: cannot write the tree\n");
+            std::system(("rm -rf '" + scratch + "'").c_str());
+            return 1;
+        }
+    } else {
+        char abs[PATH_MAX];
+        if (realpath(folder.c_str(), abs)) folder = abs;
+        FactsOf(folder, facts);
     }
-    std::remove((scratch + "files").c_str());
-    std::remove((scratch + "wc").c_str());
-    std::remove((scratch + "out").c_str());
-    (void)generatedLines;
-    return 0;
+    if (facts.claimed.empty()) {
+        std::fprintf(stderr, "run: no claimed files in %s\n", folder.c_str());
+        std::system(("rm -rf '" + scratch + "'").c_str());
+        return 1;
+    }
+
+    // The claimed files, for cat (NUL-separated) and for the Win32 reader.
+    std::string nulList, winList;
+    for (const std::string& p : facts.claimed) {
+        nulList += p;
+        nulList += '\0';
+        winList += WinPath(p);
+        winList += "\r\n";
+    }
+    WriteText(scratch + "/files", nulList);
+    WriteText(scratch + "/files-win.txt", winList);
+    WriteText(scratch + "/empty.txt", "");
+    const std::string xargs = "xargs -0 -a '" + scratch + "/files' ";
+    const std::vector<std::string> cat = {"/bin/sh", "-c", xargs + "cat"};
+    const std::vector<std::string> wc = {"/bin/sh", "-c", xargs + "wc -l"};
+    auto kqArgs = [&](const std::string& exe, bool win, const std::vector<std::string>& extra) {
+        std::vector<std::string> a;
+        if (win) a.push_back("wine");
+        a.push_back(exe);
+        a.insert(a.end(), extra.begin(), extra.end());
+        const auto p = [&](const std::string& s) { return win ? WinPath(s) : s; };
+        for (const char* s : {"--quiet", "--html"}) a.push_back(s);
+        a.push_back(p(scratch + "/report.html"));
+        a.push_back("--csv");
+        a.push_back(p(scratch + "/report.csv"));
+        a.push_back(p(folder));
+        return a;
+    };
+    const std::string help = (Spawn({counter, "--help"}, (scratch + "/help").c_str()), ReadText(scratch + "/help"));
+    const bool jobs = help.find("--jobs") != std::string::npos;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+
+    std::vector<Row> rows;
+    rows.reserve(16);  // the rows point at their yardsticks' measures
+    // Warm the page cache so that every program reads from memory.
+    Spawn(cat);
+    rows.push_back({"cat", Median(cat, rounds), nullptr, true});
+    const Measure* catM = &rows.back().m;
+    rows.push_back({"wc -l", Median(wc, rounds, (scratch + "/wc").c_str()), catM});
+    const long long lines = LinesOf(ReadText(scratch + "/wc"));
+    const std::string out = scratch + "/out";
+    std::vector<std::string> problems;
+    auto checkCounted = [&](const std::string& name) {
+        const long long n = CountedIn(ReadText(out));
+        if (n != static_cast<long long>(facts.claimed.size()))
+            problems.push_back(name + " counted " + std::to_string(n) + " files, not " +
+                               std::to_string(facts.claimed.size()));
+    };
+    if (jobs) {
+        rows.push_back({"qvTarvikC --jobs 1", Median(kqArgs(counter, false, {"--jobs", "1"}), rounds, out.c_str()), catM});
+        checkCounted("qvTarvikC --jobs 1");
+        rows.push_back({"qvTarvikC --jobs " + std::to_string(cores),
+                        Median(kqArgs(counter, false, {"--jobs", std::to_string(cores)}), rounds, out.c_str()), catM});
+        checkCounted("qvTarvikC --jobs N");
+    } else {
+        rows.push_back({"qvTarvikC", Median(kqArgs(counter, false, {}), rounds, out.c_str()), catM});
+        checkCounted("qvTarvikC");
+    }
+    rows.push_back({"  its reading, in process", ReadAll(facts.claimed, rounds), catM});
+
+    // Under Wine, in the Windows build's own prefix.
+    const std::string reader = winDir + "/kq_plainread.exe";
+    const std::string wineRun = here + "/../../tools/wine-run";
+    bool wine = Executable(reader) && Executable(winDir + "/qvTarvikC.exe");
+    if (wine) {
+        // Creates the prefix when it is missing.
+        wine = Spawn({wineRun, reader, WinPath(scratch + "/empty.txt")}).status == 0;
+        if (!wine) problems.push_back("the Win32 reader does not start under Wine (" + wineRun + ")");
+    } else {
+        problems.push_back("no kq_plainread.exe / qvTarvikC.exe in " + winDir + ": build the Windows programs");
+    }
+    if (wine) {
+        const std::vector<std::string> env = {"WINEPREFIX=" + winDir + "/wineprefix", "WINEARCH=win32",
+                                              "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+        const std::vector<std::string> start = {"wine", reader, WinPath(scratch + "/empty.txt")};
+        const std::vector<std::string> read = {"wine", reader, WinPath(scratch + "/files-win.txt")};
+        Spawn(read, "/dev/null", env);
+        rows.push_back({"wine: start only", Median(start, rounds, "/dev/null", env), nullptr});
+        rows.push_back({"Win32 reader (Wine)", Median(read, rounds, "/dev/null", env), nullptr, true});
+        const Measure* readerM = &rows.back().m;
+        for (const char* exe : {"qvTarvikC.exe", "qvTarvikCA.exe"}) {
+            const std::string path = winDir + "/" + exe;
+            if (!Executable(path)) continue;
+            const std::string name = std::string(exe) + " (Wine)";
+            rows.push_back({name, Median(kqArgs(path, true, {}), rounds, out.c_str(), env), readerM});
+            checkCounted(exe);
+        }
+    }
+
+    std::printf("tree: %s\n", folder.c_str());
+    std::printf("%lld files (%.1f MB) in %lld folders; %zu claimed (%.1f MB, %lld lines; %lld with CR LF): "
+                "median %.1f KB, mean %.1f KB, 90%% under %.1f KB, largest %.2f MB\n",
+                facts.files, facts.bytes / 1e6, facts.folders, facts.claimed.size(), facts.claimedBytes / 1e6, lines,
+                facts.crlfFiles, facts.medianClaimed / 1e3, facts.meanClaimed / 1e3, facts.p90Claimed / 1e3,
+                facts.largestClaimed / 1e6);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%ld processors, load %.2f %.2f %.2f; median of %d runs, warm cache; "
+                "native rows against cat, Wine rows against the Win32 reader\n",
+                cores, load[0], load[1], load[2], rounds);
+    PrintRows(rows, facts, lines);
+    for (const std::string& p : problems) std::printf("note: %s\n", p.c_str());
+
+    if (keep) {
+        std::printf("kept: %s\n", scratch.c_str());
+    } else if (std::system(("rm -rf '" + scratch + "'").c_str()) != 0) {
+        std::fprintf(stderr, "run: could not remove %s\n", scratch.c_str());
+    }
+    return problems.empty() ? 0 : 1;
 }
 
 #endif

@@ -131,6 +131,18 @@ function(kq_add_driver)
   kq_program_resources(kqdrive "${KQ_PRODUCT_NAME} window driver" TRUE)
 endfunction()
 
+# The benchmarks' yardstick under Wine: a plain Win32 program that only
+# opens and reads files (kq_bench run drives it from the native build).
+function(kq_add_plain_reader)
+  if(NOT WIN32 OR NOT EXISTS ${KQ_ROOT}/bench/plainread/Main.cpp)
+    return()
+  endif()
+  add_executable(kq_plainread ${KQ_ROOT}/bench/plainread/Main.cpp)
+  target_compile_definitions(kq_plainread PRIVATE UNICODE _UNICODE)
+  target_link_options(kq_plainread PRIVATE -municode)
+  kq_program_resources(kq_plainread "${KQ_PRODUCT_NAME} plain file reader (benchmark)" TRUE)
+endfunction()
+
 function(kq_add_variant sfx defs)
   if(sfx STREQUAL "")
     set(wide TRUE)

@@ -299,6 +299,12 @@ bool CountingRun::IsOwnOutput(const platform::FileId& id) const {
     return false;
 }
 
+bool CountingRun::MayBeOwnOutput(uint64_t index) const {
+    for (int i = 0; i < mReportIdCount; ++i)
+        if (mReportIds[i].index == index) return true;
+    return false;
+}
+
 bool CountingRun::IsReportFile(const Str& path) const {
     for (int i = 0; i < mReportCount; ++i) {
         // Most files fail on their name; only those that share it are compared whole.
@@ -328,13 +334,13 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
         }
         Str pattern(path);
         pattern.Append(u"*.*");
+        // One listing gives both: the files are walked first, then the folders.
+        List<Str> folders;
         {
             List<Str> files;
-            Util::ListFiles(files, pattern);
+            Util::ListFilesAndFolders(files, folders, pattern);
             if (!WalkFolders(files)) return false;
         }
-        List<Str> folders;
-        Util::ListDirectories(folders, pattern);
         if (Path::kSeparator != u'\\') {
             // The lister ends folders with "\\"; elsewhere the system's own
             // separator reads better in the reports.

@@ -72,6 +72,7 @@ private:
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
     void FileNotRead(const Str& path) override;
     bool IsOwnOutput(const platform::FileId& id) const override;
+    bool MayBeOwnOutput(uint64_t index) const override;
 
     IniDoc& Lang();
     Str Text(const wchar* key);

@@ -181,8 +181,16 @@ FileTypeDef* FileCounter::FindFileType(const Str& path) const {
     return nullptr;
 }
 
+// The walk gives the paths it listed: they are opened as they stand. What
+// the open tells of the file's size and time is noted for its report rows.
 TextSource* FileCounter::OpenText(const Str& path, platform::FileError& error) {
-    return mReader.Open(path, kCodePageAnsi, error) ? &mReader : nullptr;
+    if (!mReader.OpenListed(path, kCodePageAnsi, error)) {
+        Util::ForgetOpenFile(path);
+        return nullptr;
+    }
+    if (const platform::FileInfo* info = mReader.GetInfo()) Util::NoteOpenFile(path, *info);
+    else Util::ForgetOpenFile(path);
+    return &mReader;
 }
 
 void FileCounter::SetStatus(const Str& text) {
@@ -202,7 +210,8 @@ void FileCounter::OnCountLines() {
 void FileCounter::CountWhole(FileTypeDef& type, const wchar* units, int n, LineCounts& fileCounts) {
     const int kSlots = FileTypeDef::kInnerSlots;
     Str& text = mText;
-    text.SetLength(n, false);
+    // every unit is written at once: the storage is not zeroed first
+    text.SetLengthForOverwrite(n);
     std::memcpy(text.GetWide(), units, static_cast<size_t>(n) * sizeof(wchar));
     NormalizeLineBreaks(text);
     for (int k = 0; k < kSlots; ++k) {
@@ -242,10 +251,13 @@ bool FileCounter::CountFile(const Str& path) {
             // The run's own report, by its identity: another spelling of its
             // path, a link to it, or (held without sharing) not even openable.
             platform::FileId id;
-            if (source != nullptr ? source->GetId(id)
-                                  : (error == platform::kFileAccessDenied &&
-                                     platform::GetFileId(Str::WideCopy(path).GetWide(), id))) {
-                if (IsOwnOutput(id)) return true;
+            uint64_t index = 0;
+            if (source != nullptr) {
+                if ((!source->GetIndex(index) || MayBeOwnOutput(index)) && source->GetId(id) && IsOwnOutput(id))
+                    return true;
+            } else if (error == platform::kFileAccessDenied &&
+                       platform::GetFileId(Str::WideCopy(path).GetWide(), id) && IsOwnOutput(id)) {
+                return true;
             }
             claim();
             if (source == nullptr && error == platform::kFileNoMemory) failure = kNoMemory;

@@ -70,6 +70,9 @@ protected:
     // through a path the walk could not tell from another: then it is
     // neither counted nor found.
     virtual bool IsOwnOutput(const platform::FileId& id) const { return false; }
+    // Whether a file with this index could be one (FileId::index of the
+    // run's reports): false spares asking for the file's whole identity.
+    virtual bool MayBeOwnOutput(uint64_t index) const { return true; }
     // Opens the file's text for reading in blocks; null, with the reason in
     // error, when it cannot be opened. Tests replace it to serve files from
     // memory.

@@ -54,6 +54,13 @@ struct FileId {
     bool operator!=(const FileId& other) const { return !(*this == other); }
 };
 
+struct FileInfo {
+    uint64_t size;
+    int64_t lastWrite; // 100-ns intervals since 1601-01-01 UTC, as Windows counts them
+    bool isDirectory;  // a folder, or a link to one
+    bool isLink;       // a symbolic link or junction (the entry itself is a link)
+};
+
 // An open file. Every failing call returns its failure value and leaves the
 // reason in GetError (and the system's own code in GetSystemError).
 class File {
@@ -81,6 +88,13 @@ public:
     bool Truncate();
     // The open file's identity.
     bool GetId(FileId& id);
+    // The open file's length and last write time, from the open file itself
+    // (isDirectory and isLink stay false).
+    bool GetInfo(FileInfo& info);
+    // The index part of the identity alone, where the system tells it
+    // without the volume's (which can cost a round trip per file): files
+    // whose indexes differ are different files. False when it cannot tell.
+    bool GetIndex(uint64_t& index);
 
     FileError GetError() const { return mError; }
     int GetSystemError() const { return mSystemError; }
@@ -91,13 +105,6 @@ private:
     intptr_t mHandle; // HANDLE on Windows, descriptor elsewhere; -1 when closed
     FileError mError;
     int mSystemError;
-};
-
-struct FileInfo {
-    uint64_t size;
-    int64_t lastWrite; // 100-ns intervals since 1601-01-01 UTC, as Windows counts them
-    bool isDirectory;  // a folder, or a link to one
-    bool isLink;       // a symbolic link or junction (the entry itself is a link)
 };
 
 // Facts about one path; a link is described together with its target's kind.

@@ -259,6 +259,23 @@ bool File::GetId(FileId& id) {
     return true;
 }
 
+bool File::GetInfo(FileInfo& info) {
+    info = FileInfo();
+    struct stat st;
+    if (mHandle == -1) return Fail(EBADF);
+    if (fstat(static_cast<int>(mHandle), &st) != 0) return Fail(errno);
+    info.size = uint64_t(st.st_size);
+    info.lastWrite = FileTimeOf(st.st_mtim);
+    return true;
+}
+
+bool File::GetIndex(uint64_t& index) {
+    FileId id;
+    if (!GetId(id)) return false;
+    index = id.index;
+    return true;
+}
+
 bool GetFileId(const wchar* path, FileId& id) {
     std::string p;
     struct stat st;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <winternl.h>
+
 #ifndef IO_REPARSE_TAG_MOUNT_POINT
 #define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003L
 #endif
@@ -136,6 +138,21 @@ std::wstring VerbatimPath(const wchar* path) {
         return std::wstring();
     const bool drive = in.size() >= 2 && in[1] == L':';
     if (drive && (in.size() < 3 || !sep(in[2]))) return std::wstring();
+    if (drive) {
+        // A drive path with single backslashes, no "." or ".." part and no
+        // separator at the end is normalised already, as listed paths are.
+        bool plain = in.back() != L'\\';
+        for (size_t i = 2; plain && i < in.size(); ++i) {
+            const wchar_t c = in[i];
+            if (c == L'/') plain = false;
+            else if (c == L'\\' && i + 1 < in.size()) {
+                const wchar_t* part = in.c_str() + i + 1;
+                plain = part[0] != L'\\' && !(part[0] == L'.' && (part[1] == 0 || part[1] == L'\\')) &&
+                        !(part[0] == L'.' && part[1] == L'.' && (part[2] == 0 || part[2] == L'\\'));
+            }
+        }
+        if (plain) return L"\\\\?\\" + in;
+    }
     std::wstring full;
     if (drive || (in.size() >= 2 && sep(in[0]) && sep(in[1]))) {
         full = in;
@@ -247,6 +264,46 @@ bool IdOf(HANDLE h, FileId& id) {
 bool File::GetId(FileId& id) {
     if (mHandle == -1) return Fail(ERROR_INVALID_HANDLE);
     return IdOf(H(mHandle), id) || Fail(int(GetLastError()));
+}
+
+bool File::GetInfo(FileInfo& info) {
+    info = FileInfo();
+    if (mHandle == -1) return Fail(ERROR_INVALID_HANDLE);
+    LARGE_INTEGER size;
+    FILETIME written;
+    if (!GetFileSizeEx(H(mHandle), &size) || !GetFileTime(H(mHandle), nullptr, nullptr, &written))
+        return Fail(int(GetLastError()));
+    info.size = uint64_t(size.QuadPart);
+    info.lastWrite = int64_t(uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime);
+    return true;
+}
+
+namespace {
+
+typedef NTSTATUS(NTAPI* QueryFile)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+
+// The system's own query for one class of facts about an open file; null
+// where it is missing.
+QueryFile QueryFileCall() {
+    static const QueryFile query = reinterpret_cast<QueryFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    return query;
+}
+
+} // namespace
+
+// GetFileInformationByHandle also asks for the volume's serial number,
+// which Wine answers through its mount manager, another process: the file
+// index alone (the same number that call gives) is asked for directly.
+bool File::GetIndex(uint64_t& index) {
+    if (mHandle == -1) return false;
+    QueryFile query = QueryFileCall();
+    if (query == nullptr) return false;
+    IO_STATUS_BLOCK status;
+    FILE_INTERNAL_INFORMATION internal;
+    if (query(H(mHandle), &status, &internal, sizeof internal, FileInternalInformation) < 0) return false;
+    index = uint64_t(internal.IndexNumber.QuadPart);
+    return true;
 }
 
 // Opened for no access at all, a file is reached even while another program

@@ -22,6 +22,9 @@ TextFileReader::TextFileReader(int blockBytes)
       mSize(-1),
       mCarry(0),
       mEnded(false),
+      mPrimed(-1),
+      mHasInfo(false),
+      mInfo(),
       mError(kFileOk) {}
 
 void TextFileReader::SetBlockBytes(int bytes) { mBlockBytes = bytes < 4 ? 4 : bytes; }
@@ -31,6 +34,8 @@ void TextFileReader::Close() {
     mPos = 0;
     mCarry = 0;
     mEnded = false;
+    mPrimed = -1;
+    mHasInfo = false;
 }
 
 bool TextFileReader::Open(const Str& path, int codePage, FileError& error) {
@@ -40,34 +45,55 @@ bool TextFileReader::Open(const Str& path, int codePage, FileError& error) {
         error = mError;
         return false;
     }
-    Str wide(kCodePageUtf16, path);
-    std::u16string p(wide.GetWide(), static_cast<size_t>(wide.GetLength()));
-    if (!mFile.Open(p.c_str(), kFileRead | kFileShareRead)) {
+    return OpenListed(path, codePage, error);
+}
+
+bool TextFileReader::OpenListed(const Str& path, int codePage, FileError& error) {
+    Close();
+    if (path.IsWide()) {
+        mPath.assign(path.GetWide(), static_cast<size_t>(path.GetLength()));
+    } else {
+        Str wide(kCodePageUtf16, path);
+        mPath.assign(wide.GetWide(), static_cast<size_t>(wide.GetLength()));
+    }
+    if (mPath.empty() || mPath.find(u'\0') != std::u16string::npos) {
+        error = mError = kFileNotFound;
+        return false;
+    }
+    if (!mFile.Open(mPath.c_str(), kFileRead | kFileShareRead)) {
         error = mError = mFile.GetError();
         return false;
     }
-    // the byte-order mark, as ReadTextFile reads it
-    unsigned char head[3] = {0, 0, 0};
-    mSize = mFile.GetSize();
-    int64_t got = mFile.Read(head, 3);
+    mHasInfo = mFile.GetInfo(mInfo);
+    mSize = mHasInfo ? static_cast<int64_t>(mInfo.size) : mFile.GetSize();
+    mBytes.resize(static_cast<size_t>(mBlockBytes));
+    mUnits.resize(static_cast<size_t>(mBlockBytes) + 1);
+    // The first block is read here: the byte-order mark, as ReadTextFile
+    // reads it, is in its first bytes. A file of known size is asked for
+    // exactly its bytes, so a small file takes one read.
+    int64_t want = mBlockBytes;
+    if (mSize >= 0 && mSize < want) want = mSize;
+    int64_t got = want > 0 ? mFile.Read(mBytes.data(), want) : 0;
     if (got < 0) {
         error = mError = mFile.GetError();
         mFile.Close();
+        mHasInfo = false;
         return false;
     }
+    const unsigned char* head = reinterpret_cast<const unsigned char*>(mBytes.data());
     int mark = 0;
     int from = codePage;
     if (got > 1 && head[0] == 0xFF && head[1] == 0xFE) mark = 2, from = kCodePageUtf16;
     else if (got > 1 && head[0] == 0xFE && head[1] == 0xFF) mark = 2, from = kCodePageUtf16BE;
     else if (got > 2 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) mark = 3, from = kCodePageUtf8;
     mCodePage = from == kCodePageAnsi ? GetAnsiCodePage() : from;
-    if (!Seek(mark)) {
-        error = mError;
-        mFile.Close();
-        return false;
-    }
-    mBytes.resize(static_cast<size_t>(mBlockBytes));
-    mUnits.resize(static_cast<size_t>(mBlockBytes) + 1);
+    if (mark > 0) std::memmove(mBytes.data(), mBytes.data() + mark, static_cast<size_t>(got - mark));
+    mPos = mark;
+    mCarry = 0;
+    mEnded = false;
+    // Nothing read yet (an empty file, as far as its size tells) leaves the
+    // first read to Next.
+    mPrimed = got > 0 ? static_cast<int>(got - mark) : -1;
     error = mError = kFileOk;
     return true;
 }
@@ -80,6 +106,7 @@ bool TextFileReader::Seek(int64_t point) {
     mPos = point;
     mCarry = 0;
     mEnded = false;
+    mPrimed = -1;
     return true;
 }
 
@@ -124,14 +151,25 @@ int TextFileReader::Next(wchar*& units) {
     if (!mFile.IsOpen()) return 0;
     for (;;) {
         if (mEnded) return 0;
-        int64_t got = mFile.Read(mBytes.data() + mCarry, mBlockBytes - mCarry);
+        int64_t got = mPrimed;
+        mPrimed = -1;
+        if (got < 0) {
+            // Up to the known end at most: a read that gets all it asked
+            // for is the only one.
+            int64_t want = mBlockBytes - mCarry;
+            const int64_t rest = mSize - (mPos + mCarry);
+            if (mSize >= 0 && rest > 0 && rest < want) want = rest;
+            got = mFile.Read(mBytes.data() + mCarry, want);
+        }
         if (got < 0) {
             mError = mFile.GetError();
             return -1;
         }
         const int total = mCarry + static_cast<int>(got);
         if (total == 0) return 0;
-        const bool last = got == 0;
+        // At the end: nothing more came, or the bytes reach the length the
+        // file had when it was opened.
+        const bool last = got == 0 || (mSize >= 0 && mPos + total >= mSize);
         int end = last ? total : SafeEnd(total);
         if (end == 0) {
             if (total < mBlockBytes) {

@@ -29,6 +29,11 @@ public:
     // Opens the file when Util::FileExists would find it; false, with the
     // reason in error, otherwise.
     bool Open(const Str& path, int codePage, platform::FileError& error);
+    // Opens a file by the path a folder listing gave, as it stands: without
+    // asking the system first whether the name exists (the open tells).
+    bool OpenListed(const Str& path, int codePage, platform::FileError& error);
+    // The open file's size and last write time, null when unknown.
+    const platform::FileInfo* GetInfo() const { return mHasInfo ? &mInfo : nullptr; }
     void Close();
     // Bytes per block from the next Open on (at least 4).
     void SetBlockBytes(int bytes);
@@ -37,6 +42,7 @@ public:
     bool Seek(int64_t point) override;
     int Next(wchar*& units) override;
     bool GetId(platform::FileId& id) override { return mFile.GetId(id); }
+    bool GetIndex(uint64_t& index) override { return mFile.GetIndex(index); }
     bool AtEnd() const override { return mEnded || (mCarry == 0 && mSize >= 0 && mPos >= mSize); }
     // Why Open, Seek or Next failed.
     platform::FileError GetError() const { return mError; }
@@ -51,6 +57,10 @@ private:
     int64_t mSize;   // the file's length when opened, -1 when unknown
     int mCarry;      // bytes at mBytes kept for the next block
     bool mEnded;     // a zero byte ended the text
+    int mPrimed;     // bytes at mBytes + mCarry read by Open for the first block, -1 when none
+    bool mHasInfo;
+    platform::FileInfo mInfo;
+    std::u16string mPath;
     platform::FileError mError;
     std::vector<char> mBytes;
     std::vector<wchar> mUnits;

@@ -24,6 +24,9 @@ public:
     virtual bool AtEnd() const { return false; }
     // The identity of the file read, where there is one.
     virtual bool GetId(platform::FileId& id) { return false; }
+    // Its index alone (FileId::index), where that costs less than GetId;
+    // false when it cannot tell.
+    virtual bool GetIndex(uint64_t& index) { return false; }
 };
 
 } // namespace kq

@@ -9,8 +9,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 namespace kq {
 
@@ -367,11 +370,97 @@ int Util::ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly, F
     return ListEntries(list, pattern, namesOnly ? Str() : GetDirectoryPart(pattern), namesOnly, true, error);
 }
 
+int Util::ListFilesAndFolders(List<Str>& files, List<Str>& folders, const Str& pattern) {
+    std::u16string p;
+    if (!ToPath(pattern, p)) return 0;
+    FindFiles find;
+    if (!find.First(p.c_str())) return 0;
+    const Str fileFolder = GetParentPart(pattern);
+    const Str folderFolder = GetDirectoryPart(pattern);
+    int count = 0;
+    do {
+        const wchar* name = find.GetName();
+        if (IsDotEntry(name)) continue;
+        if (!find.IsDirectory()) {
+            files.Add(fileFolder + name);
+            ++count;
+        } else if (!find.IsLink()) {
+            folders.Add(folderFolder + name + u"\\");
+            ++count;
+        }
+    } while (find.Next());
+    return count;
+}
+
+namespace {
+
+// The size and time of the files readers opened last, by path.
+class OpenFileNotes {
+public:
+    void Note(const std::u16string& path, const FileInfo& info) {
+        std::lock_guard<std::mutex> lock(mLock);
+        auto it = mByPath.find(path);
+        if (it != mByPath.end()) {
+            it->second = info;
+            return;
+        }
+        if (mOrder.size() >= kKept) {
+            mByPath.erase(mOrder.front());
+            mOrder.pop_front();
+        }
+        mByPath.emplace(path, info);
+        mOrder.push_back(path);
+    }
+    void Forget(const std::u16string& path) {
+        std::lock_guard<std::mutex> lock(mLock);
+        auto it = mByPath.find(path);
+        if (it == mByPath.end()) return;
+        mByPath.erase(it);
+        for (auto o = mOrder.begin(); o != mOrder.end(); ++o)
+            if (*o == path) {
+                mOrder.erase(o);
+                break;
+            }
+    }
+    bool Find(const std::u16string& path, FileInfo& info) {
+        std::lock_guard<std::mutex> lock(mLock);
+        auto it = mByPath.find(path);
+        if (it == mByPath.end()) return false;
+        info = it->second;
+        return true;
+    }
+
+private:
+    // More than the files a run has in flight between reading and writing rows.
+    static const size_t kKept = 4096;
+    std::mutex mLock;
+    std::unordered_map<std::u16string, FileInfo> mByPath;
+    std::deque<std::u16string> mOrder;
+};
+
+OpenFileNotes& Notes() {
+    static OpenFileNotes notes;
+    return notes;
+}
+
+} // namespace
+
+void Util::NoteOpenFile(const Str& path, const FileInfo& info) {
+    std::u16string p;
+    if (ToPath(path, p)) Notes().Note(p, info);
+}
+
+void Util::ForgetOpenFile(const Str& path) {
+    std::u16string p;
+    if (ToPath(path, p)) Notes().Forget(p);
+}
+
 bool Util::GetFileSizeAndTime(const Str& path, uint64_t& size, LocalTime& lastWrite) {
     std::u16string p;
     FileInfo info;
     size = 0;
-    if (!ToPath(path, p) || !GetFileInfo(p.c_str(), info) || info.isDirectory) return false;
+    if (!ToPath(path, p)) return false;
+    if (!Notes().Find(p, info) && (!GetFileInfo(p.c_str(), info) || info.isDirectory)) return false;
     if (!FileTimeToLocal(info.lastWrite, lastWrite)) return false;
     size = info.size;
     return true;

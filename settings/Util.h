@@ -57,6 +57,9 @@ public:
     // to folders are left out: they lead elsewhere, possibly in a circle.
     static int ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly = false,
                                platform::FileError* error = nullptr);
+    // Both at once, from one listing of the folder: what ListFiles and
+    // ListDirectories add, with full paths. Returns the entries added.
+    static int ListFilesAndFolders(List<Str>& files, List<Str>& folders, const Str& pattern);
 
     // A text resource of the program, read like ReadTextFile reads a file
     // (without a maximum). -1 and a warning in the log when it is missing.
@@ -86,6 +89,13 @@ public:
     // The size and the local last-write time of a file, for report rows;
     // false when the file cannot be looked up.
     static bool GetFileSizeAndTime(const Str& path, uint64_t& size, platform::LocalTime& lastWrite);
+    // A reader that opens a file for a run tells its size and last write
+    // time here (or, when the open failed, that nothing is known), so that
+    // the report rows written for it afterwards need not ask the system
+    // again: GetFileSizeAndTime answers from the last few thousand files
+    // noted. Safe from any thread.
+    static void NoteOpenFile(const Str& path, const platform::FileInfo& info);
+    static void ForgetOpenFile(const Str& path);
 
     // The system's file and folder dialogs, owned by the window given. Each
     // returns the chosen path, or a null text when the user cancelled or the

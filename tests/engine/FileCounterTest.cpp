@@ -4,6 +4,7 @@
 #include "MemoryTextSource.h"
 #include "core/Exception.h"
 #include "core/List.h"
+#include "settings/Util.h"
 #include "shell/Log.h"
 #include "tests/TestText.h"
 #include "tests/platform/TempFolder.h"
@@ -422,6 +423,47 @@ TEST(CountFile, EachFileCountsAloneWhateverCameBefore) {
         EXPECT_EQ(sink.rows.back().counts, files[i].counts) << "file " << i;
     }
     EXPECT_EQ(sink.rows.size(), sizeof(order) / sizeof(order[0]));
+}
+
+// A row is written while its file was just read: the size and time it looks
+// up are those of the file as it was counted, each time it is counted.
+TEST(CountFile, RowsSeeTheSizeAndTimeOfTheFileAsCounted) {
+    kq::test::TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+    struct StampSink : kq::CountSink {
+        std::vector<long long> sizes;  // -1: no stamp
+        std::vector<int> years;
+        void WriteFileRow(const Str& path, const LineCounts&, const FileTypeDef&) override {
+            uint64_t size = 0;
+            kq::platform::LocalTime written = kq::platform::LocalTime();
+            const bool known = kq::Util::GetFileSizeAndTime(path, size, written);
+            sizes.push_back(known ? static_cast<long long>(size) : -1);
+            years.push_back(known ? written.year : 0);
+        }
+    } sink;
+    kqtest::TestRuleSet rules;
+    kq::List<FileTypeDef*> list;
+    for (auto& t : rules.types) list.Add(t.get());
+    kq::FileCounter counter(&list, &sink);
+    const Str path = tmp.At(u"a.c");
+    const struct {
+        const char* bytes;  // null: the file is gone
+        long long size;
+    } steps[] = {{"x;\r\n", 4}, {"x;\r\ny;\r\nz;\r\n", 12}, {nullptr, -1}, {"", 0}, {"a;", 2}};
+    for (const auto& step : steps) {
+        if (step.bytes) ASSERT_TRUE(tmp.Write(u"a.c", step.bytes));
+        else ASSERT_TRUE(kq::Util::RemoveFile(path));
+        counter.CountFile(path);
+        ASSERT_FALSE(sink.sizes.empty());
+        EXPECT_EQ(sink.sizes.back(), step.size) << (step.bytes ? step.bytes : "(gone)");
+        if (step.bytes) {
+            kq::platform::FileInfo info;
+            ASSERT_TRUE(kq::platform::GetFileInfo(kq::Str::WideCopy(path).GetWide(), info));
+            kq::platform::LocalTime local;
+            ASSERT_TRUE(kq::platform::FileTimeToLocal(info.lastWrite, local));
+            EXPECT_EQ(sink.years.back(), local.year);
+        }
+    }
 }
 
 } // namespace

@@ -80,6 +80,36 @@ TEST(PlatformFile, ReadWriteSeekTruncateAndErrors) {
     EXPECT_FALSE(f.Open(nullptr, kFileRead));
 }
 
+// What an open file tells of itself agrees with what the system tells by
+// its path: its index is its identity's, its size and time the path's.
+TEST(PlatformFile, OpenFileTellsItsIndexSizeAndTime) {
+    TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+    ASSERT_TRUE(tmp.Write(u"a.c", "12345"));
+    ASSERT_TRUE(tmp.Write(u"b.c", "123"));
+    File a, b;
+    ASSERT_TRUE(a.Open(tmp.Path(u"a.c").c_str(), kFileRead | kFileShareRead));
+    ASSERT_TRUE(b.Open(tmp.Path(u"b.c").c_str(), kFileRead | kFileShareRead));
+    FileId idA, idB;
+    ASSERT_TRUE(a.GetId(idA));
+    ASSERT_TRUE(b.GetId(idB));
+    uint64_t indexA = 0, indexB = 0;
+    ASSERT_TRUE(a.GetIndex(indexA));
+    ASSERT_TRUE(b.GetIndex(indexB));
+    EXPECT_EQ(indexA, idA.index);
+    EXPECT_EQ(indexB, idB.index);
+    EXPECT_NE(indexA, indexB);
+    FileInfo open, byPath;
+    ASSERT_TRUE(a.GetInfo(open));
+    ASSERT_TRUE(GetFileInfo(tmp.Path(u"a.c").c_str(), byPath));
+    EXPECT_EQ(open.size, 5u);
+    EXPECT_EQ(open.lastWrite, byPath.lastWrite);
+    EXPECT_FALSE(open.isDirectory);
+    File closed;
+    EXPECT_FALSE(closed.GetInfo(open));
+    EXPECT_FALSE(closed.GetIndex(indexA));
+}
+
 TEST(PlatformFile, RenameReplacesOnlyWhenAsked) {
     TempFolder tmp;
     ASSERT_TRUE(tmp.Write(u"new.txt", "new"));

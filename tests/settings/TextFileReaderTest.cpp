@@ -64,12 +64,17 @@ TEST(TextFileReader, BlocksOfAnySizeDecodeAsTheWholeFile) {
         }
         ASSERT_TRUE(tmp.Write(u"t.txt", c.bytes));
         const std::u16string whole = Whole(tmp.At(u"t.txt"), c.codePage);
-        for (int block = 4; block <= 12; ++block) {
-            kq::TextFileReader reader(block);
-            kq::platform::FileError error = kq::platform::kFileFailed;
-            ASSERT_TRUE(reader.Open(tmp.At(u"t.txt"), c.codePage, error));
-            EXPECT_EQ(error, kq::platform::kFileOk);
-            EXPECT_EQ(ReadAll(reader), whole) << "blocks of " << block;
+        // Up to blocks larger than the file, which is then read at once.
+        const int largest = static_cast<int>(c.bytes.size()) + 4;
+        for (int block = 4; block <= largest; ++block) {
+            for (bool listed : {false, true}) {
+                kq::TextFileReader reader(block);
+                kq::platform::FileError error = kq::platform::kFileFailed;
+                ASSERT_TRUE(listed ? reader.OpenListed(tmp.At(u"t.txt"), c.codePage, error)
+                                   : reader.Open(tmp.At(u"t.txt"), c.codePage, error));
+                EXPECT_EQ(error, kq::platform::kFileOk);
+                EXPECT_EQ(ReadAll(reader), whole) << "blocks of " << block << (listed ? ", listed" : "");
+            }
         }
     }
 }
@@ -100,6 +105,37 @@ TEST(TextFileReader, MissingFileOrFolderIsRefusedWithTheReason) {
     EXPECT_FALSE(reader.Open(tmp.At(), kq::kCodePageAnsi, error));
     kq::wchar* units = nullptr;
     EXPECT_EQ(reader.Next(units), 0);
+    // Opened as listed, the open itself tells.
+    ASSERT_TRUE(tmp.MakeFolder(u"sub"));
+    error = kq::platform::kFileOk;
+    EXPECT_FALSE(reader.OpenListed(tmp.At(u"none.txt"), kq::kCodePageAnsi, error));
+    EXPECT_EQ(error, kq::platform::kFileNotFound);
+    error = kq::platform::kFileOk;
+    EXPECT_FALSE(reader.OpenListed(tmp.At(u"sub"), kq::kCodePageAnsi, error));
+    EXPECT_NE(error, kq::platform::kFileOk);
+    EXPECT_EQ(reader.Next(units), 0);
+    EXPECT_EQ(reader.GetInfo(), nullptr);
+}
+
+// What the open tells of the file: its size and last write time, as the
+// system tells them by the path.
+TEST(TextFileReader, OpenFileTellsItsSizeAndTime) {
+    kq::test::TempFolder tmp;
+    ASSERT_TRUE(tmp.IsValid());
+    ASSERT_TRUE(tmp.Write(u"t.txt", "\xEF\xBB\xBF" "one\r\ntwo\r\n"));
+    kq::TextFileReader reader;
+    kq::platform::FileError error;
+    ASSERT_TRUE(reader.OpenListed(tmp.At(u"t.txt"), kq::kCodePageAnsi, error));
+    ASSERT_NE(reader.GetInfo(), nullptr);
+    kq::platform::FileInfo byPath;
+    ASSERT_TRUE(kq::platform::GetFileInfo(Str::WideCopy(tmp.At(u"t.txt")).GetWide(), byPath));
+    EXPECT_EQ(reader.GetInfo()->size, 13u);
+    EXPECT_EQ(reader.GetInfo()->size, byPath.size);
+    EXPECT_EQ(reader.GetInfo()->lastWrite, byPath.lastWrite);
+    // The whole file in one block: the first block ends the text.
+    kq::wchar* units = nullptr;
+    EXPECT_EQ(reader.Next(units), 10);
+    EXPECT_TRUE(reader.AtEnd());
 }
 
 } // namespace

@@ -334,6 +334,16 @@ TEST_F(UtilFiles, ListingFilesAndFolders) {
     EXPECT_EQ(Util::ListFiles(unique, all, true), 2);
     EXPECT_EQ(unique.GetCount(), 2);
 
+    // One listing for both gives what the two listings give, in the same order.
+    List<Str> bothFiles, bothDirs, orderFiles, orderDirs;
+    Util::ListFiles(orderFiles, all, false);
+    Util::ListDirectories(orderDirs, all, false);
+    EXPECT_EQ(Util::ListFilesAndFolders(bothFiles, bothDirs, all), 4);
+    ASSERT_EQ(bothFiles.GetCount(), orderFiles.GetCount());
+    for (int i = 0; i < bothFiles.GetCount(); ++i) EXPECT_EQ(U8(bothFiles.GetAt(i)), U8(orderFiles.GetAt(i)));
+    ASSERT_EQ(bothDirs.GetCount(), orderDirs.GetCount());
+    for (int i = 0; i < bothDirs.GetCount(); ++i) EXPECT_EQ(U8(bothDirs.GetAt(i)), U8(orderDirs.GetAt(i)));
+
     List<Str> none;
     FileError error = platform::kFileOk;
     EXPECT_EQ(Util::ListFiles(none, At(u"missing\\*.*"), false, &error), 0);
@@ -354,6 +364,36 @@ TEST(UtilLinks, FolderLinkIsNotAFolderToDescend) {
     EXPECT_EQ(Items(dirs), (std::vector<std::string>{"real"}));
     EXPECT_EQ(Util::ListFiles(files, folder + u"*.*", true), 1);
     EXPECT_EQ(Items(files), (std::vector<std::string>{"a.c"}));
+    List<Str> bothDirs, bothFiles;
+    EXPECT_EQ(Util::ListFilesAndFolders(bothFiles, bothDirs, folder + u"*.*"), 2);
+    EXPECT_EQ(Items(bothDirs), (std::vector<std::string>{U8(folder) + "real\\"}));
+    EXPECT_EQ(Items(bothFiles), (std::vector<std::string>{U8(folder) + "a.c"}));
+}
+
+// A file a reader opened is described by what the open told, until it is
+// opened again; one that could not be opened, by the system.
+TEST_F(UtilFiles, SizeAndTimeOfAnOpenedFile) {
+    ASSERT_TRUE(tmp.Write(u"a.c", "12345"));
+    const Str path = At(u"a.c");
+    uint64_t size = 0;
+    platform::LocalTime written;
+    ASSERT_TRUE(Util::GetFileSizeAndTime(path, size, written));
+    EXPECT_EQ(size, 5u);
+    platform::FileInfo noted = platform::FileInfo();
+    noted.size = 77;
+    noted.lastWrite = 132000000000000000LL;  // 2019-04-13
+    Util::NoteOpenFile(path, noted);
+    ASSERT_TRUE(Util::GetFileSizeAndTime(path, size, written));
+    EXPECT_EQ(size, 77u);
+    EXPECT_EQ(written.year, 2019);
+    Util::ForgetOpenFile(path);
+    ASSERT_TRUE(Util::GetFileSizeAndTime(path, size, written));
+    EXPECT_EQ(size, 5u);
+    Util::NoteOpenFile(path, noted);
+    Util::ForgetOpenFile(path);
+    ASSERT_TRUE(tmp.Write(u"a.c", "123"));
+    ASSERT_TRUE(Util::GetFileSizeAndTime(path, size, written));
+    EXPECT_EQ(size, 3u);
 }
 
 // ---------------------------------------------------------------- paths
