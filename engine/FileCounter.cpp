@@ -64,6 +64,23 @@ void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     buf[w] = 0;
 }
 
+// Moves n units from s + r down to s + w (w < r) front to back. Lines are
+// short: a call into the runtime per line costs more than the copying.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+static inline void MoveDown(wchar* s, int w, int r, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // each chunk is loaded before it is stored, and a store never reaches
+    // the source of a later chunk
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + w + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r + i)));
+#endif
+    for (; i < n; ++i) s[w + i] = s[r + i];
+}
+
 void NormalizeLineBreaks(Str& text) {
     if (text.GetLength() <= 0) return;
     if (!text.IsWide()) text.ConvertTo(kCodePageUtf16);
@@ -86,7 +103,7 @@ void NormalizeLineBreaks(Str& text) {
         r += (r + 1 < n && s[r + 1] == u'\n') ? 2 : 1;
         int next = scan.Find(r);
         if (next > r) {
-            std::memmove(s + w, s + r, static_cast<size_t>(next - r) * sizeof(wchar));
+            MoveDown(s, w, r, next - r);
             w += next - r;
         }
         r = next;

@@ -106,7 +106,7 @@ public:
                 for (;;) {
                     if (p >= mBase && p < mEnd) {
                         const uint64_t bits = mBits >> (p - mBase);
-                        if (bits != 0) return p + __builtin_ctzll(bits);
+                        if (bits != 0) return p + TrailingZeros(bits);
                         p = mEnd;
                     }
                     if (p + 64 > mN) break;
@@ -129,6 +129,14 @@ public:
 
 private:
 #if defined(__SSE2__)
+    // A 32-bit processor has no 64-bit instruction for it: two 32-bit ones,
+    // not a call into the compiler's runtime.
+    static int TrailingZeros(uint64_t bits) {
+        if (sizeof(void*) >= 8) return __builtin_ctzll(bits);
+        const uint32_t low = static_cast<uint32_t>(bits);
+        return low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(bits >> 32));
+    }
+
     // Bit i set when s[i] is a member, for the 64 units at s; for a set of
     // at most four ASCII units (mFew).
     uint64_t Mask64(const wchar* s) const {

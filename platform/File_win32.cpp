@@ -462,6 +462,16 @@ struct FindState {
     WIN32_FIND_DATAW data;
 };
 
+// A folder's entries without their short 8.3 names, which nothing here
+// uses and which a system may have to make up for every entry, fetched in
+// large batches. Systems before Windows 7 know neither flag.
+HANDLE FindFirst(const wchar_t* pattern, WIN32_FIND_DATAW& data) {
+    HANDLE h = FindFirstFileExW(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER) h = FindFirstFileW(pattern, &data);
+    return h;
+}
+
 } // namespace
 
 FindFiles::FindFiles() : mState(nullptr), mIsDirectory(false), mIsLink(false), mError(kFileOk) {}
@@ -489,9 +499,9 @@ bool FindFiles::First(const wchar* pattern) {
         state->handle = FindFirstFileW(verbatim.c_str(), &state->data);
     } else {
 #ifdef KQ_NARROW_BUILD
-        state->handle = FindFirstFileW(W(pattern), &state->data);
+        state->handle = FindFirst(W(pattern), state->data);
 #else
-        state->handle = FindFirstFileW(p.c_str(), &state->data);
+        state->handle = FindFirst(p.c_str(), state->data);
 #endif
     }
     if (state->handle == INVALID_HANDLE_VALUE) {

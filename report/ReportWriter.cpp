@@ -188,10 +188,24 @@ void ReportWriter::WriteFailed(platform::File* file) {
     else mCsvFailed = true;
 }
 
+namespace {
+
+const size_t kBufferBytes = 1 << 16;
+
+} // namespace
+
 void ReportWriter::Write(platform::File* file, const char* bytes, size_t count) {
     if (!file) return;
-    if (count > 0 && !file->Write(bytes, static_cast<int64_t>(count))) WriteFailed(file);
+    std::string& buffer = BufferOf(file);
+    buffer.append(bytes, count);
+    if (buffer.size() >= kBufferBytes) Drain(file);
     mBytesWritten += static_cast<long long>(count);
+}
+
+void ReportWriter::Drain(platform::File* file) {
+    std::string& buffer = BufferOf(file);
+    if (!buffer.empty() && !file->Write(buffer.data(), static_cast<int64_t>(buffer.size()))) WriteFailed(file);
+    buffer.clear();
 }
 
 void ReportWriter::Write(platform::File* file, Str& text, int codePage) {
@@ -256,8 +270,12 @@ bool ReportWriter::CloseReports() {
 }
 
 void ReportWriter::CloseAll() {
+    if (mHtml) Drain(mHtml);
+    if (mCsv) Drain(mCsv);
     if (mHtml && !CloseReportFile(mHtml)) WriteFailed(mHtml);
     if (mCsv && !CloseReportFile(mCsv)) WriteFailed(mCsv);
+    mHtmlBuffer.clear();
+    mCsvBuffer.clear();
     mHtml = nullptr;
     mCsv = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "engine/RunOutput.h"
 
 #include <cstddef>
+#include <string>
 
 namespace kq {
 
@@ -54,6 +55,9 @@ private:
     void Write(platform::File* file, const char* bytes, size_t count);
     void Write(platform::File* file, Str& text, int codePage);
     void WriteFailed(platform::File* file);
+    // Writes out what the report's buffer holds.
+    void Drain(platform::File* file);
+    std::string& BufferOf(platform::File* file) { return file == mHtml ? mHtmlBuffer : mCsvBuffer; }
     void CloseAll();
 
     platform::File* mHtml;
@@ -62,6 +66,9 @@ private:
     bool mWritesOk;
     bool mHtmlFailed, mCsvFailed;  // a write, flush or close of that report failed
     long long mBytesWritten;
+    // Rows are gathered and written in large pieces: one system call per
+    // row and report would cost more than the row.
+    std::string mHtmlBuffer, mCsvBuffer;
 };
 
 } // namespace kq

@@ -4,6 +4,9 @@
 #include "settings/Util.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kq {
 
@@ -12,6 +15,22 @@ using namespace platform;
 namespace {
 
 bool IsUnicode(int codePage) { return codePage == kCodePageUtf16 || codePage == kCodePageUtf16BE; }
+
+// The first zero byte in b[0, n), or n. Every byte of a file passes here,
+// and some runtimes' memchr looks at one byte at a time.
+int FindZeroByte(const char* b, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), zero));
+        if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    const void* z = std::memchr(b + i, 0, static_cast<size_t>(n - i));
+    return z ? static_cast<int>(static_cast<const char*>(z) - b) : n;
+}
 
 } // namespace
 
@@ -180,9 +199,9 @@ int TextFileReader::Next(wchar*& units) {
         }
         int stop = end;
         if (!IsUnicode(mCodePage)) {
-            const void* zero = std::memchr(mBytes.data(), 0, static_cast<size_t>(end));
-            if (zero) {
-                stop = static_cast<int>(static_cast<const char*>(zero) - mBytes.data());
+            const int zero = FindZeroByte(mBytes.data(), end);
+            if (zero < end) {
+                stop = zero;
                 mEnded = true;
             }
         }
