@@ -370,11 +370,16 @@ int Util::ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly, F
     return ListEntries(list, pattern, namesOnly ? Str() : GetDirectoryPart(pattern), namesOnly, true, error);
 }
 
-int Util::ListFilesAndFolders(List<Str>& files, List<Str>& folders, const Str& pattern) {
+int Util::ListFilesAndFolders(List<Str>& files, List<Str>& folders, const Str& pattern, FileError* error) {
     std::u16string p;
+    if (error) *error = kFileNotFound;
     if (!ToPath(pattern, p)) return 0;
     FindFiles find;
-    if (!find.First(p.c_str())) return 0;
+    if (!find.First(p.c_str())) {
+        if (error) *error = find.GetError();
+        return 0;
+    }
+    if (error) *error = kFileOk;
     const Str fileFolder = GetParentPart(pattern);
     const Str folderFolder = GetDirectoryPart(pattern);
     int count = 0;

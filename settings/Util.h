@@ -59,7 +59,8 @@ public:
                                platform::FileError* error = nullptr);
     // Both at once, from one listing of the folder: what ListFiles and
     // ListDirectories add, with full paths. Returns the entries added.
-    static int ListFilesAndFolders(List<Str>& files, List<Str>& folders, const Str& pattern);
+    static int ListFilesAndFolders(List<Str>& files, List<Str>& folders, const Str& pattern,
+                                   platform::FileError* error = nullptr);
 
     // A text resource of the program, read like ReadTextFile reads a file
     // (without a maximum). -1 and a warning in the log when it is missing.
