@@ -408,9 +408,14 @@ KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 re
         for (const char* exe : {"qvTarvikC.exe", "qvTarvikCA.exe"}) {
             const std::string path = winDir + "/" + exe;
             if (!Executable(path)) continue;
-            const std::string name = std::string(exe) + " (Wine)";
-            rows.push_back({name, Median(kqArgs(path, true, {}), rounds, out.c_str(), env), readerM});
-            checkCounted(exe);
+            // With worker threads: one job (the window program's way) and one per processor.
+            std::vector<std::vector<std::string>> variants = {{}};
+            if (jobs) variants = {{"--jobs", "1"}, {"--jobs", std::to_string(cores)}};
+            for (const std::vector<std::string>& v : variants) {
+                const std::string name = std::string(exe) + (v.empty() ? "" : " " + v[0] + " " + v[1]) + " (Wine)";
+                rows.push_back({name, Median(kqArgs(path, true, v), rounds, out.c_str(), env), readerM});
+                checkCounted(name);
+            }
         }
     }
 

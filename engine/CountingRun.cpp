@@ -357,7 +357,7 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
         {
             List<Str> files;
             platform::FileError error = platform::kFileOk;
-            Util::ListFilesAndFolders(files, folders, pattern, &error);
+            Util::ListFolder(files, folders, pattern, &error);
             // Not found: empty, or gone since its parent was listed.
             if (error != platform::kFileOk && error != platform::kFileNotFound) {
                 FolderNotRead(path);

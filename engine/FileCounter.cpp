@@ -271,8 +271,10 @@ bool FileCounter::CountFile(const Str& path) {
             platform::FileId id;
             uint64_t index = 0;
             if (source != nullptr) {
-                if ((!source->GetIndex(index) || MayBeOwnOutput(index)) && source->GetId(id) && IsOwnOutput(id))
+                if ((!source->GetIndex(index) || MayBeOwnOutput(index)) && source->GetId(id) && IsOwnOutput(id)) {
+                    mReader.Close();
                     return true;
+                }
             } else if (error == platform::kFileAccessDenied &&
                        platform::GetFileId(Str::WideCopy(path).GetWide(), id) && IsOwnOutput(id)) {
                 return true;
@@ -324,6 +326,9 @@ bool FileCounter::CountFile(const Str& path) {
         } catch (const OutOfMemoryException&) {
             failure = kNoMemory;
         }
+        // Let the file go at once: held open, it could not be saved by
+        // another program until the next file is counted.
+        mReader.Close();
         claim();
         if (!counted) {
             // nothing of the file is counted, but it is a file of its type

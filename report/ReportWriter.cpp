@@ -202,6 +202,12 @@ void ReportWriter::Write(platform::File* file, const char* bytes, size_t count) 
     mBytesWritten += static_cast<long long>(count);
 }
 
+bool ReportWriter::AllWritesSucceeded() {
+    if (mHtml) Drain(mHtml);
+    if (mCsv) Drain(mCsv);
+    return mWritesOk;
+}
+
 void ReportWriter::Drain(platform::File* file) {
     std::string& buffer = BufferOf(file);
     if (!buffer.empty() && !file->Write(buffer.data(), static_cast<int64_t>(buffer.size()))) WriteFailed(file);

@@ -44,7 +44,9 @@ public:
     bool IsOpen() const;
     // The identities of the open reports; how many there are.
     int GetIds(platform::FileId* ids);
-    bool AllWritesSucceeded() const { return mWritesOk; }
+    // Whether everything written so far reached the files (what waits in
+    // the buffers is written out first to tell).
+    bool AllWritesSucceeded();
     // Bytes handed to the files since OpenReports.
     long long BytesWritten() const { return mBytesWritten; }
 

@@ -426,7 +426,9 @@ TEST(CountFile, EachFileCountsAloneWhateverCameBefore) {
 }
 
 // A row is written while its file was just read: the size and time it looks
-// up are those of the file as it was counted, each time it is counted.
+// up are those of the file as it was counted, each time it is counted. And
+// the counter lets the file go: another program can write it at once (on
+// Windows a file held open for reading cannot be written).
 TEST(CountFile, RowsSeeTheSizeAndTimeOfTheFileAsCounted) {
     kq::test::TempFolder tmp;
     ASSERT_TRUE(tmp.IsValid());

@@ -334,7 +334,7 @@ TEST_F(UtilFiles, ListingFilesAndFolders) {
     List<Str> bothFiles, bothDirs, orderFiles, orderDirs;
     Util::ListFiles(orderFiles, all, false);
     Util::ListDirectories(orderDirs, all, false);
-    EXPECT_EQ(Util::ListFilesAndFolders(bothFiles, bothDirs, all), 4);
+    Util::ListFolder(bothFiles, bothDirs, all);
     ASSERT_EQ(bothFiles.GetCount(), orderFiles.GetCount());
     for (int i = 0; i < bothFiles.GetCount(); ++i) EXPECT_EQ(U8(bothFiles.GetAt(i)), U8(orderFiles.GetAt(i)));
     ASSERT_EQ(bothDirs.GetCount(), orderDirs.GetCount());
@@ -361,7 +361,7 @@ TEST(UtilLinks, FolderLinkIsNotAFolderToDescend) {
     EXPECT_EQ(Util::ListFiles(files, folder + u"*.*", true), 1);
     EXPECT_EQ(Items(files), (std::vector<std::string>{"a.c"}));
     List<Str> bothDirs, bothFiles;
-    EXPECT_EQ(Util::ListFilesAndFolders(bothFiles, bothDirs, folder + u"*.*"), 2);
+    Util::ListFolder(bothFiles, bothDirs, folder + u"*.*");
     EXPECT_EQ(Items(bothDirs), (std::vector<std::string>{U8(folder) + "real\\"}));
     EXPECT_EQ(Items(bothFiles), (std::vector<std::string>{U8(folder) + "a.c"}));
 }
