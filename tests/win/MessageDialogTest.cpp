@@ -30,11 +30,19 @@ void CALLBACK ClickOk(HWND, UINT, UINT_PTR id, DWORD) {
     QueueClick(gDialog->GetOkButton()->GetHandle());
 }
 
+// Esc once the dialog shows; should it still be open two seconds later, the
+// test fails and OK ends it.
+int gEscTicks = 0;
 void CALLBACK PressEsc(HWND, UINT, UINT_PTR id, DWORD) {
     if (!gDialog || !IsWindowVisible(gDialog->GetHandle())) return;
-    KillTimer(nullptr, id);
-    KeyEvent(VK_ESCAPE, false);
-    KeyEvent(VK_ESCAPE, true);
+    if (gEscTicks++ == 0) {
+        KeyEvent(VK_ESCAPE, false);
+        KeyEvent(VK_ESCAPE, true);
+    } else if (gEscTicks > 20) {
+        KillTimer(nullptr, id);
+        ADD_FAILURE() << "Esc left the message dialog open";
+        QueueClick(gDialog->GetOkButton()->GetHandle());
+    }
 }
 
 class MessageDialogTest : public ::testing::Test {
@@ -110,6 +118,7 @@ TEST_F(MessageDialogTest, OkAndEscEndTheModalRunWithSix) {
         owner.AddOwned(d);
         d->Centre();
         gDialog = d;
+        gEscTicks = 0;
         UINT_PTR t = SetTimer(nullptr, 0, 100, way);
         EXPECT_EQ(d->ShowModal(), MessageDialog::kResultOk);
         KillTimer(nullptr, t);
