@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -78,6 +86,12 @@ std::string FileTypeRecord(const std::string& ext, const std::string& lang, bool
     field(checked ? "1" : "");
     for (int i = 0; i < 3; ++i) field("");
     return r + ";\t";
+}
+
+// The row of a file in the HTML report: its path, then its total, code,
+// blank and comment lines.
+std::string HtmlRow(const std::string& path, const char* counts) {
+    return "<td>" + path + "</td>" + counts;
 }
 
 class CliRun : public ::testing::Test {
@@ -336,6 +350,80 @@ TEST_F(CliRun, AFileThatCannotBeReadIsNamedAndCounted) {
 }
 #endif
 
+#ifndef _WIN32
+// Removes what a folder holds below the system's path limit, through
+// descriptors: a path to it could not be named.
+void RemoveTreeAt(int parent, const char* name) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        DIR* dir = fdopendir(fd);
+        while (struct dirent* e = readdir(dir)) {
+            if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
+            if (unlinkat(dirfd(dir), e->d_name, 0) != 0) RemoveTreeAt(dirfd(dir), e->d_name);
+        }
+        closedir(dir);
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A folder chain that reaches past the longest path the system can name
+// (made through descriptors, as no path reaches its end): what can be named
+// is counted, and a file or a folder that cannot is named on standard error
+// and summed up in the final lines, never dropped without a word.
+TEST_F(CliRun, WhatLiesPastThePathLimitIsNamedNotDropped) {
+    const std::string top = mScratch + "deep";
+    ASSERT_EQ(mkdir(top.c_str(), 0777), 0);
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { RemoveTreeAt(AT_FDCWD, path.c_str()); }
+    } cleanup{top};
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    auto write = [](int at, const std::string& name, const char* text) {
+        const int f = openat(at, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (f < 0) return false;
+        const bool ok = ::write(f, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
+        return close(f) == 0 && ok;
+    };
+    // Folders of 200 characters while there is room for one more and a name
+    // beside it; then the last level, whose path is one byte too long to list.
+    std::string path = top;
+    const std::string part(200, 'd');
+    ASSERT_TRUE(write(fd, "top.c", "int t;\n"));
+    while (path.size() + 1 + part.size() + 50 < PATH_MAX) {
+        ASSERT_EQ(mkdirat(fd, part.c_str(), 0777), 0);
+        const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        path += "/" + part;
+    }
+    const size_t room = PATH_MAX - path.size() - 1;  // a name this long reaches the limit
+    ASSERT_GE(room, 50u);
+    ASSERT_LE(room + 2, 255u);
+    const std::string far = std::string(room - 2, 'f') + ".c", last(room, 'x');
+    ASSERT_TRUE(write(fd, "near.c", "int a;\n// b\n"));
+    ASSERT_TRUE(write(fd, far, "int lost;\n"));
+    ASSERT_EQ(mkdirat(fd, last.c_str(), 0777), 0);
+    const int inner = openat(fd, last.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(inner, 0);
+    ASSERT_TRUE(write(inner, "unseen.c", "int u;\n"));
+    close(inner);
+    close(fd);
+
+    CliResult r = RunCli({"--quiet", "--html", mOut + "r.html", top}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "qvTarvikC: " + En("U_FileNotRead", {path + "/" + far}) + "\n" + "qvTarvikC: " +
+                         En("U_DirNotRead", {path + "/" + last + "/"}) + "\n");
+    EXPECT_EQ(r.out, RunEnd(3, 3) + En("U_RunNotRead", {"1"}) + "\n" + En("U_RunDirNotRead", {"1"}) + "\n");
+    const std::string html = kqtest::ReadBytes(mOut + "r.html");
+    EXPECT_NE(html.find(HtmlRow(top + "/top.c", "<td>1</td><td>1</td><td>0</td><td>0</td>")), std::string::npos);
+    EXPECT_NE(html.find(HtmlRow(path + "/near.c", "<td>2</td><td>1</td><td>0</td><td>1</td>")), std::string::npos);
+    EXPECT_NE(html.find(HtmlRow(path + "/" + far, "<td>0</td><td>0</td><td>0</td><td>0</td>")), std::string::npos);
+    EXPECT_EQ(html.find("unseen.c"), std::string::npos);
+}
+#endif
+
 #ifdef _WIN32
 // "NUL" would take the report and keep nothing, while the run says done.
 TEST_F(CliRun, ADeviceIsRefusedAsAReport) {
@@ -368,12 +456,6 @@ TEST_F(CliRun, FilesNamedLikeDevicesAreCountedAsTheFilesTheyAre) {
     EXPECT_NE(csv.find(sep + "con.c\",\"2\",\"1\",\"1\",\"0\","), std::string::npos) << csv;
     EXPECT_NE(csv.find(sep + "aux.h\",\"1\",\"1\",\"0\",\"0\","), std::string::npos) << csv;
     EXPECT_EQ(csv.find("1601/01/01"), std::string::npos) << csv;
-}
-
-// The row of a file in the HTML report: its path, then its total, code,
-// blank and comment lines.
-std::string HtmlRow(const std::string& path, const char* counts) {
-    return "<td>" + path + "</td>" + counts;
 }
 
 // Names that no ANSI code page holds (Japanese under 1252, an emoji, "ß" with
