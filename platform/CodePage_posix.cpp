@@ -63,8 +63,9 @@ bool IconvName(int codePage, char* name, size_t size) {
     }
 }
 
-// Converters are opened once per code page and direction and kept: opening
-// one loads a conversion module.
+// Converters are opened once per code page, direction and thread and kept:
+// opening one loads a conversion module, and a converter keeps state of its
+// own, so threads never share one.
 struct ConverterCache {
     std::map<int, iconv_t> decoders, encoders;
     ~ConverterCache() {
@@ -76,7 +77,7 @@ struct ConverterCache {
 };
 
 iconv_t Converter(int codePage, bool toUtf16) {
-    static ConverterCache caches;
+    static thread_local ConverterCache caches;
     std::map<int, iconv_t>& cache = toUtf16 ? caches.decoders : caches.encoders;
     auto it = cache.find(codePage);
     if (it != cache.end()) return it->second;
