@@ -203,7 +203,19 @@ void CountingPool::Walk(const List<Str>& paths, bool& stopped) {
         pattern.Append(u"*.*");
         {
             List<Str> files;
-            Util::ListFiles(files, pattern);
+            platform::FileError error = platform::kFileOk;
+            Util::ListFiles(files, pattern, false, &error);
+            // Not found: empty, or gone since its parent was listed.
+            if (error != platform::kFileOk && error != platform::kFileNotFound) {
+                std::unique_ptr<Entry> failed(new Entry());
+                failed->kind = Entry::kFolderNotRead;
+                failed->path = path;
+                if (!Push(std::move(failed), false)) {
+                    stopped = true;
+                    return;
+                }
+                continue;
+            }
             Walk(files, stopped);
             if (stopped) return;
         }

@@ -71,8 +71,9 @@ public:
         enum Kind {
             kFolder,
             kFile,
-            kReport,     // a report of the run: only asked whether to stop
-            kListFailed  // listing the folder before it failed: failure
+            kReport,        // a report of the run: only asked whether to stop
+            kFolderNotRead, // the folder before it could not be listed
+            kListFailed     // listing the folder before it threw: failure
         };
         Kind kind = kFile;
         Str path;

@@ -77,6 +77,7 @@ private:
     void SetStatus(const Str& text) override;
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
     void FileNotRead(const Str& path) override;
+    void FolderNotRead(const Str& path);
     bool IsOwnOutput(const platform::FileId& id) const override;
 
     // WalkRules
@@ -117,6 +118,8 @@ private:
     int mReportCount;
     platform::FileId mReportIds[3];
     int mReportIdCount;
+    // Folders met by the walk that could not be listed.
+    int32_t mUnlistedFolders;
     bool mCancelled;
     // Set while the walk runs, for FinishNow.
     RunInput* mWalkInput;

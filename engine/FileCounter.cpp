@@ -5,6 +5,7 @@
 #include "engine/TextCounter.h"
 #include "engine/UnitSet.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
 
@@ -33,7 +34,7 @@ const wchar kNoMemory[] =
 
 // A file that fails never stops a run; the log says which one it was.
 void FileCounter::WarnFile(const wchar* format, const Str& path) {
-    LogWarn(format, path);
+    LogWarn(format, platform::Path::Shown(path));
 }
 
 void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {

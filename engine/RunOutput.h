@@ -58,8 +58,9 @@ public:
     virtual void WriteTotalRow(const LineCounts& counts) = 0;
 
     // The run's counts, after the summations: files met, counted, not
-    // readable, and whether the walk reached its end.
-    virtual void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, bool complete) {}
+    // readable, folders not listed, and whether the walk reached its end.
+    virtual void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders,
+                             bool complete) {}
 
     // The report end; flushes and closes everything. False when any write
     // since Open failed: the reports are then incomplete. When only one of

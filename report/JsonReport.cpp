@@ -251,7 +251,8 @@ void JsonReport::WriteTotalRow(const LineCounts& counts) {
     Counts(counts, false);
 }
 
-void JsonReport::WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, bool complete) {
+void JsonReport::WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders,
+                             bool complete) {
     if (!mFile || mEnded) return;
     EndList();
     mBuffer += ",\n\"filesFound\":";
@@ -260,6 +261,8 @@ void JsonReport::WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadab
     AppendNumber(mBuffer, treated);
     mBuffer += ",\"filesNotReadable\":";
     AppendNumber(mBuffer, unreadable);
+    mBuffer += ",\"foldersNotReadable\":";
+    AppendNumber(mBuffer, unlistedFolders);
     mBuffer += complete ? ",\"complete\":true}\n" : ",\"complete\":false}\n";
     mEnded = true;
 }

@@ -27,7 +27,7 @@ struct LineCounts;
 //    "byLanguage": [{"language", "group", "info", "files", ...}, ...],
 //    "byExtension": [{"fileType", "info", "files", ...}, ...],
 //    "total": {"files", "lines", "code", "blank", "comment"},
-//    "filesFound", "filesCounted", "filesNotReadable", "complete"}
+//    "filesFound", "filesCounted", "filesNotReadable", "foldersNotReadable", "complete"}
 class JsonReport : public Object {
 public:
     // The summations, in the order of the document.
@@ -53,7 +53,7 @@ public:
     void WriteLanguageRow(const LanguageDef& lang);
     void WriteExtensionRow(const FileTypeDef& type);
     void WriteTotalRow(const LineCounts& counts);
-    void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, bool complete);
+    void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders, bool complete);
 
     // Ends the document, flushes and closes the file. False when any write
     // since Open failed (the document is then incomplete).

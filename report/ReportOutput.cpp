@@ -97,8 +97,9 @@ void ReportOutput::WriteTotalRow(const LineCounts& counts) {
     mJson.WriteTotalRow(counts);
 }
 
-void ReportOutput::WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, bool complete) {
-    mJson.WriteRunEnd(allFiles, treated, unreadable, complete);
+void ReportOutput::WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders,
+                               bool complete) {
+    mJson.WriteRunEnd(allFiles, treated, unreadable, unlistedFolders, complete);
 }
 
 int ReportOutput::GetReportIds(platform::FileId* ids) {

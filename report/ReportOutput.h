@@ -26,7 +26,8 @@ public:
     void WriteHead(const TemplateDef& mainTemplate) override;
     void BeginSection(int slot, const Str& caption, const TemplateDef* tmpl) override;
     bool WantsEverySummation() const override { return mJson.IsOpen(); }
-    void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, bool complete) override;
+    void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders,
+                     bool complete) override;
 
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
     void WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) override;
