@@ -3,6 +3,7 @@
 #include "engine/FileTypeDef.h"
 #include "engine/LanguageDef.h"
 #include "engine/LineCounts.h"
+#include "platform/Path.h"
 #include "platform/Time.h"
 #include "settings/Util.h"
 
@@ -176,7 +177,8 @@ void JsonReport::WriteFileRow(const Str& path, const LineCounts& counts, const F
     if (!mFile) return;
     BeginItem();
     Key("path");
-    AppendString(mBuffer, path);
+    // as the other reports show it: escaped bytes of a name readably
+    AppendString(mBuffer, platform::Path::Shown(path));
     mBuffer += ",\"fileType\":";
     AppendString(mBuffer, type.mExt);
     mBuffer += ",\"language\":";
