@@ -117,7 +117,10 @@ CountingPool::CountingPool(const List<FileTypeDef*>& fileTypes, const List<Langu
       mFileTypes(fileTypes),
       mMaxInFlight(size_t(MaxInFlight(jobs))),
       mWalkDone(false),
-      mStopping(false) {
+      mStopping(false),
+      mRunWaiting(false),
+      mWalkerWaiting(false),
+      mIdleWorkers(0) {
     if (jobs < 1) jobs = 1;
     for (int i = 0; i < jobs; ++i) mWorkers.emplace_back(new Worker(fileTypes, languages, rules));
 }
@@ -148,16 +151,24 @@ void CountingPool::Stop() {
     mEntryReady.notify_all();
 }
 
+// Each side is woken only when it waits, and after the lock is let go: a
+// wake-up per path would cost more than many a file's counting.
 bool CountingPool::Push(std::unique_ptr<Entry> entry, bool job) {
     std::unique_lock<std::mutex> hold(mLock);
-    mRoom.wait(hold, [this] { return mStopping || mEntries.size() < mMaxInFlight; });
-    if (mStopping) return false;
-    if (job) {
-        mJobs.push_back(entry.get());
-        mJobReady.notify_one();
+    if (!mStopping && mEntries.size() >= mMaxInFlight) {
+        mWalkerWaiting = true;
+        mRoom.wait(hold, [this] { return mStopping || mEntries.size() < mMaxInFlight; });
+        mWalkerWaiting = false;
     }
+    if (mStopping) return false;
+    const bool wakeWorker = job && mIdleWorkers > 0;
+    if (job) mJobs.push_back(entry.get());
+    // The run waits for a path, or for the counting of the first one.
+    const bool wakeRun = mRunWaiting && mEntries.empty() && entry->type == nullptr;
     mEntries.push_back(std::move(entry));
-    mEntryReady.notify_all();
+    hold.unlock();
+    if (wakeWorker) mJobReady.notify_one();
+    if (wakeRun) mEntryReady.notify_one();
     return true;
 }
 
@@ -201,10 +212,12 @@ void CountingPool::Walk(const List<Str>& paths, bool& stopped) {
         if (!isFolder) continue;
         Str pattern(path);
         pattern.Append(u"*.*");
+        // The folder is read once, for its files and its subfolders.
+        List<Str> folders;
         {
             List<Str> files;
             platform::FileError error = platform::kFileOk;
-            Util::ListFiles(files, pattern, false, &error);
+            Util::ListFolder(files, folders, pattern, &error);
             // Not found: empty, or gone since its parent was listed.
             if (error != platform::kFileOk && error != platform::kFileNotFound) {
                 std::unique_ptr<Entry> failed(new Entry());
@@ -219,8 +232,6 @@ void CountingPool::Walk(const List<Str>& paths, bool& stopped) {
             Walk(files, stopped);
             if (stopped) return;
         }
-        List<Str> folders;
-        Util::ListDirectories(folders, pattern);
         if (Path::kSeparator != u'\\') {
             for (int k = 0; k < folders.GetCount(); ++k) {
                 Str& f = folders.GetAt(k);
@@ -237,7 +248,11 @@ void CountingPool::WorkerThread(Worker* worker) {
         Entry* entry = nullptr;
         {
             std::unique_lock<std::mutex> hold(mLock);
-            mJobReady.wait(hold, [this] { return mStopping || !mJobs.empty() || mWalkDone; });
+            if (!mStopping && mJobs.empty() && !mWalkDone) {
+                ++mIdleWorkers;
+                mJobReady.wait(hold, [this] { return mStopping || !mJobs.empty() || mWalkDone; });
+                --mIdleWorkers;
+            }
             if (mStopping || mJobs.empty()) return;
             entry = mJobs.front();
             mJobs.pop_front();
@@ -247,29 +262,39 @@ void CountingPool::WorkerThread(Worker* worker) {
         } catch (...) {
             entry->failure = std::current_exception();
         }
-        std::lock_guard<std::mutex> hold(mLock);
+        std::unique_lock<std::mutex> hold(mLock);
         entry->done = true;
-        mEntryReady.notify_all();
+        const bool wakeRun = mRunWaiting && !mEntries.empty() && mEntries.front().get() == entry;
+        hold.unlock();
+        if (wakeRun) mEntryReady.notify_one();
     }
 }
 
 CountingPool::Entry* CountingPool::Next() {
     std::unique_lock<std::mutex> hold(mLock);
-    mEntryReady.wait(hold, [this] {
+    auto ready = [this] {
         if (mStopping) return true;
         if (mEntries.empty()) return mWalkDone;
         const Entry& e = *mEntries.front();
         return e.type == nullptr || e.done;
-    });
+    };
+    if (!ready()) {
+        mRunWaiting = true;
+        mEntryReady.wait(hold, ready);
+        mRunWaiting = false;
+    }
     if (mStopping || mEntries.empty()) return nullptr;
     return mEntries.front().get();
 }
 
 void CountingPool::Pop() {
-    std::lock_guard<std::mutex> hold(mLock);
+    std::unique_lock<std::mutex> hold(mLock);
     if (mEntries.empty()) return;
+    std::unique_ptr<Entry> done = std::move(mEntries.front());
     mEntries.pop_front();
-    mRoom.notify_one();
+    const bool wakeWalker = mWalkerWaiting;
+    hold.unlock();
+    if (wakeWalker) mRoom.notify_one();
 }
 
 } // namespace kq

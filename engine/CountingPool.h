@@ -137,6 +137,9 @@ private:
     size_t mMaxInFlight;
     bool mWalkDone;
     bool mStopping;
+    bool mRunWaiting;     // in Next
+    bool mWalkerWaiting;  // for room
+    int mIdleWorkers;     // waiting for a job
 };
 
 } // namespace kq
