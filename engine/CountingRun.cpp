@@ -6,6 +6,7 @@
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
+#include "shell/Log.h"
 
 #include <algorithm>
 #include <string>
@@ -73,6 +74,7 @@ CountingRun::CountingRun(RunProgress& progress, RunMessages& messages, RunOutput
       mOutcome(kRunIdle),
       mReportCount(0),
       mReportIdCount(0),
+      mUnlistedFolders(0),
       mCancelled(false),
       mWalkInput(nullptr),
       mFinishedNow(false),
@@ -138,6 +140,7 @@ bool CountingRun::StartRun(RunInput& input) {
         SetFileTypes(&ruleSet.mFileTypes);
         SetSink(this);
         ResetRunCounters();
+        mUnlistedFolders = 0;
         mWalkInput = &input;
         mProgress.SetRunControl(this);
         // After a cancel the run goes on with what was counted.
@@ -204,11 +207,24 @@ void CountingRun::ShowRunCounts() {
         text.Append(u"\n");
         text.Append(Lang().GetFormat(u"Lang.U_RunNotRead", mUnreadable));
     }
+    if (mUnlistedFolders > 0) {
+        text.Append(u"\n");
+        text.Append(Lang().GetFormat(u"Lang.U_RunDirNotRead", mUnlistedFolders));
+    }
     mMessages.ShowInfo(text, Text(u"Lang.S_MsgBox_Title_Info"));
 }
 
 void CountingRun::FileNotRead(const Str& path) {
     mMessages.ShowWarning(Lang().GetFormat(u"Lang.U_FileNotRead", path));
+}
+
+// A folder that is there but cannot be listed (no right to, or a path past
+// what the system can name): its files are neither found nor counted, and
+// the user is told so, as for a file that cannot be read.
+void CountingRun::FolderNotRead(const Str& path) {
+    ++mUnlistedFolders;
+    LogWarn(u"[CountingRun::WalkFolders]Could not read the folder, its files are not counted:%s", Path::Shown(path));
+    mMessages.ShowWarning(Lang().GetFormat(u"Lang.U_DirNotRead", path));
 }
 
 bool CountingRun::CheckInput(RunInput& input) {
@@ -223,8 +239,10 @@ bool CountingRun::CheckInput(RunInput& input) {
             if (file.GetLength() > 0 && Util::FileExists(file)) return Fail(Lang().GetFormat(u"Lang.U_NotDir", file));
             return Fail(Lang().GetFormat(u"Lang.U_NoDir", folder));
         }
-        // A folder is walked as one only with its separator.
-        Str path(folder);
+        // A folder is walked as one only with its separator. The walk's paths
+        // are wide in every build: a name the ANSI code page cannot hold is
+        // kept exactly as listed, so the file it names can be opened again.
+        Str path(kCodePageUtf16, folder);
         if (!Path::EndsWithSeparator(path)) path.Append(u"\\");
         mPaths.Add(path);
     }
@@ -330,7 +348,13 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
         pattern.Append(u"*.*");
         {
             List<Str> files;
-            Util::ListFiles(files, pattern);
+            platform::FileError error = platform::kFileOk;
+            Util::ListFiles(files, pattern, false, &error);
+            // Not found: empty, or gone since its parent was listed.
+            if (error != platform::kFileOk && error != platform::kFileNotFound) {
+                FolderNotRead(path);
+                continue;
+            }
             if (!WalkFolders(files)) return false;
         }
         List<Str> folders;

@@ -71,6 +71,7 @@ private:
     void SetStatus(const Str& text) override;
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
     void FileNotRead(const Str& path) override;
+    void FolderNotRead(const Str& path);
     bool IsOwnOutput(const platform::FileId& id) const override;
 
     IniDoc& Lang();
@@ -100,6 +101,8 @@ private:
     int mReportCount;
     platform::FileId mReportIds[2];
     int mReportIdCount;
+    // Folders met by the walk that could not be listed.
+    int32_t mUnlistedFolders;
     bool mCancelled;
     // Set while the walk runs, for FinishNow.
     RunInput* mWalkInput;

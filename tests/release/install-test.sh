@@ -113,6 +113,9 @@ check_counters() {
 # a program that shows no window could not be told from a lost one.)
 check_window() {
   local dir=$1 what=$2 exe=$3 pid wid="" status
+  # The version panel would load the maker's page on its own: tests stay off
+  # the network. The program rewrites the file with its state when it closes.
+  printf '[Main]\r\nVInfoFetch=0\r\n' >"$dir/$exe.ini"
   (cd "$dir" && exec wine "$dir/$exe") >/dev/null 2>&1 &
   pid=$!
   find_window() {
@@ -148,7 +151,8 @@ check_window() {
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --clearmodifiers alt+F4 2>/dev/null
   wait_for 20 eval '! kill -0 '"$pid"' 2>/dev/null' || { fail "$what $exe did not close on Alt+F4"; wineserver -k; }
-  [ -f "$dir/$exe.ini" ] || fail "$what $exe wrote no settings file beside itself"
+  grep -q '^\[Main\]' "$dir/$exe.ini" 2>/dev/null && [ "$(grep -c . "$dir/$exe.ini")" -gt 2 ] ||
+    fail "$what $exe wrote no settings file beside itself"
 }
 
 uninstall() {

@@ -63,7 +63,8 @@ protected:
     // a look after it ends: <artifacts>\work\<Suite.Test>.
     const std::wstring& WorkFolder() const { return mWork; }
     // Copies the build's program into a subfolder of the work folder and
-    // returns the copy's path.
+    // returns the copy's path. The window program gets a settings file that
+    // keeps its version panel from loading a page on its own (VInfoFetch=0).
     std::wstring CopyProgram(const std::wstring& base, const std::wstring& subfolder = L"app");
     // Starts a program (it is ended at the test's end if it still runs); the
     // test fails at once when it cannot start.
