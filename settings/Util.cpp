@@ -430,7 +430,7 @@ public:
 
 private:
     // More than the files a run has in flight between reading and writing rows.
-    static const size_t kKept = 4096;
+    static const size_t kKept = 8192;
     std::mutex mLock;
     std::unordered_map<std::u16string, FileInfo> mByPath;
     std::deque<std::u16string> mOrder;
