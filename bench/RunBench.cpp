@@ -226,14 +226,14 @@ struct Row {
 void PrintRows(const std::vector<Row>& rows, const bench::TreeFacts& facts, long long lines) {
     const double mb = facts.claimedBytes / 1e6;
     const size_t files = facts.claimed.size();
-    std::printf("%-28s %8s %8s %8s %10s %8s %12s %9s %8s\n", "program", "wall s", "user s", "sys s", "files/s",
+    std::printf("%-32s %8s %8s %8s %10s %8s %12s %9s %8s\n", "program", "wall s", "user s", "sys s", "files/s",
                 "MB/s", "lines/s", "peak MiB", "x time");
     for (const Row& r : rows) {
         const Measure& m = r.m;
         char ratio[32] = "       -";
         if (r.isYardstick) std::snprintf(ratio, sizeof ratio, "%8s", "(1.00)");
         else if (r.yardstick) std::snprintf(ratio, sizeof ratio, "%8.2f", m.seconds / r.yardstick->seconds);
-        std::printf("%-28s %8.3f %8.3f %8.3f %10.0f %8.1f %12.0f %9.1f %s%s\n", r.name.c_str(), m.seconds, m.user,
+        std::printf("%-32s %8.3f %8.3f %8.3f %10.0f %8.1f %12.0f %9.1f %s%s\n", r.name.c_str(), m.seconds, m.user,
                     m.sys, files / m.seconds, mb / m.seconds, lines / m.seconds, m.peakKiB / 1024.0, ratio,
                     m.status == 0 ? "" : "  (FAILED)");
     }
@@ -420,10 +420,11 @@ KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 re
     }
 
     std::printf("tree: %s\n", folder.c_str());
-    std::printf("%lld files (%.1f MB) in %lld folders; %zu claimed (%.1f MB, %lld lines; %lld with CR LF): "
+    const std::string crlf = generate ? "; " + std::to_string(facts.crlfFiles) + " with CR LF" : "";
+    std::printf("%lld files (%.1f MB) in %lld folders; %zu claimed (%.1f MB, %lld lines%s): "
                 "median %.1f KB, mean %.1f KB, 90%% under %.1f KB, largest %.2f MB\n",
                 facts.files, facts.bytes / 1e6, facts.folders, facts.claimed.size(), facts.claimedBytes / 1e6, lines,
-                facts.crlfFiles, facts.medianClaimed / 1e3, facts.meanClaimed / 1e3, facts.p90Claimed / 1e3,
+                crlf.c_str(), facts.medianClaimed / 1e3, facts.meanClaimed / 1e3, facts.p90Claimed / 1e3,
                 facts.largestClaimed / 1e6);
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
