@@ -390,8 +390,10 @@ KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 re
     const std::string wineRun = here + "/../../tools/wine-run";
     bool wine = Executable(reader) && Executable(winDir + "/qvTarvikC.exe");
     if (wine) {
-        // Creates the prefix when it is missing.
-        wine = Spawn({wineRun, reader, WinPath(scratch + "/empty.txt")}).status == 0;
+        // The build's own script creates the prefix when it is missing.
+        struct stat st;
+        if (stat((winDir + "/wineprefix/.kq-ready").c_str(), &st) != 0)
+            wine = Spawn({wineRun, reader, WinPath(scratch + "/empty.txt")}).status == 0;
         if (!wine) problems.push_back("the Win32 reader does not start under Wine (" + wineRun + ")");
     } else {
         problems.push_back("no kq_plainread.exe / qvTarvikC.exe in " + winDir + ": build the Windows programs");
