@@ -1,6 +1,8 @@
 #include "cli/Console.h"
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/Path.h"
 
 #include <atomic>
 #include <csignal>
@@ -48,7 +50,9 @@ extern "C" void OnStopSignal(int sig) {
 
 std::vector<Str> GetArguments(int argc, char** argv) {
     std::vector<Str> args;
-    for (int i = 1; i < argc; ++i) args.push_back(Str::FromUtf8(argv[i]));
+    // As the system's names: an argument may name a file whose name holds
+    // "\\" or bytes that are not UTF-8.
+    for (int i = 1; i < argc; ++i) args.push_back(Str::FromWide(platform::FromSystemPath(argv[i]).c_str()));
     return args;
 }
 
@@ -64,7 +68,8 @@ int TerminalWidth(Stream stream) {
 
 void Write(Stream stream, const Str& text) {
     if (text.IsNull() || text.GetLength() == 0) return;
-    Str utf8(kCodePageUtf8, text);
+    // A path among the text is shown readably.
+    Str utf8(kCodePageUtf8, platform::Path::Shown(text));
     WriteAll(Fd(stream), utf8.GetNarrow(), static_cast<size_t>(utf8.GetLength()));
 }
 

@@ -223,8 +223,10 @@ bool CountingRun::CheckInput(RunInput& input) {
             if (file.GetLength() > 0 && Util::FileExists(file)) return Fail(Lang().GetFormat(u"Lang.U_NotDir", file));
             return Fail(Lang().GetFormat(u"Lang.U_NoDir", folder));
         }
-        // A folder is walked as one only with its separator.
-        Str path(folder);
+        // A folder is walked as one only with its separator. The walk's paths
+        // are wide in every build: a name the ANSI code page cannot hold is
+        // kept exactly as listed, so the file it names can be opened again.
+        Str path(kCodePageUtf16, folder);
         if (!Path::EndsWithSeparator(path)) path.Append(u"\\");
         mPaths.Add(path);
     }

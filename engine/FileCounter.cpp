@@ -5,6 +5,7 @@
 #include "engine/TextCounter.h"
 #include "engine/UnitSet.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "settings/Util.h"
 #include "shell/Log.h"
 
@@ -31,7 +32,7 @@ const wchar kNoMemory[] =
 
 // A file that fails never stops a run; the log says which one it was.
 void WarnFile(const wchar* format, const Str& path) {
-    LogWarn(format, path);
+    LogWarn(format, platform::Path::Shown(path));
 }
 
 } // namespace

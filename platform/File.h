@@ -11,10 +11,12 @@ namespace platform {
 
 // Paths at this layer are UTF-16 texts in every build. Windows builds take
 // both "\\" and "/" as the system does; POSIX builds take "\\" as a separator
-// too, so that paths built the Windows way ("C:\\dir\\" + name) work there.
-// The wide Windows build reaches paths longer than 260 characters; the narrow
-// build cannot, and fails such calls with kPathUnreachable instead of ever
-// addressing a shortened or substituted name.
+// too, so that paths built the Windows way ("C:\\dir\\" + name) work there,
+// while a "\\" the system lists inside a name is kept as an escape unit (see
+// FromSystemPath). Both Windows builds reach paths longer than 260
+// characters; the narrow build calls the A functions where the ANSI code
+// page can name the file and the W functions where it cannot (a long path,
+// a character the code page lacks), never a shortened or substituted name.
 
 enum FileError {
     kFileOk = 0,
@@ -153,6 +155,16 @@ private:
 
 // True when a wildcard name ("*", "?") matches a name, folding A-Z only.
 bool MatchWildcard(const wchar* pattern, const wchar* name);
+
+#ifndef _WIN32
+// A path as the system gives it (a command-line argument, say: bytes meant
+// as UTF-8) in this layer's form. Only "/" separates there, and a name may
+// hold any byte: "\\", "*", "?" and bytes that are not UTF-8 become the
+// escape units U+DC5C, U+DC2A, U+DC3F and U+DC80..U+DCFF (0xDC00 + the byte),
+// which the file calls turn back into the same bytes. Path::Shown makes such
+// a path readable.
+std::u16string FromSystemPath(const char* bytes);
+#endif
 
 // The program's full file path; empty when the system cannot tell.
 std::u16string GetProgramPath();

@@ -17,16 +17,17 @@ inline const wchar* U(const wchar_t* s) { return reinterpret_cast<const wchar*>(
 
 FileError ErrorOf(DWORD error);
 
+// The path for the W functions: long paths (from 248 characters, the folder
+// limit) go in their "\\\\?\\" form, made absolute first, so nothing is cut.
+bool ToWidePath(const wchar* path, std::wstring& out, FileError& error);
+
 #ifdef KQ_NARROW_BUILD
 // The path in the ANSI code page for the A functions. Refused (false, with
 // kFilePathUnreachable) when it does not fit MAX_PATH or holds a character
 // the code page can only substitute: the A functions would then address
-// another, shortened or "best fit" name.
-bool ToSystemPath(const wchar* path, std::string& out, FileError& error);
-#else
-// The path for the W functions: long paths (from 248 characters, the folder
-// limit) go in their "\\\\?\\" form, made absolute first, so nothing is cut.
-bool ToSystemPath(const wchar* path, std::wstring& out, FileError& error);
+// another, shortened or "best fit" name. Such a path is reached through the
+// W functions instead (ToWidePath).
+bool ToAnsiPath(const wchar* path, std::string& out, FileError& error);
 #endif
 
 // Text of the system's ANSI code page as UTF-16, and back without "best fit"

@@ -20,6 +20,16 @@ namespace platform {
 
 namespace posix {
 
+namespace {
+
+// "\\", "*" and "?" mean something else in this layer's paths (a separator,
+// wildcards); bytes from 0x80 up appear here only where they are not UTF-8.
+bool IsEscapedByte(uint32_t unit) {
+    return unit == 0xDC00 + '\\' || unit == 0xDC00 + '*' || unit == 0xDC00 + '?' || (unit >= 0xDC80 && unit <= 0xDCFF);
+}
+
+} // namespace
+
 bool ToSystemPath(const wchar* path, std::string& out) {
     out.clear();
     if (!path) return false;
@@ -30,7 +40,10 @@ bool ToSystemPath(const wchar* path, std::string& out) {
             c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
             ++p;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
+            // the escape of a byte FromSystem could not take as it stands
+            if (!IsEscapedByte(c)) return false;
+            out += char(c - 0xDC00);
+            continue;
         }
         if (c == u'\\') c = u'/';
         if (c < 0x80) {
@@ -60,7 +73,8 @@ std::u16string FromSystem(const char* bytes, size_t count) {
     while (i < count) {
         uint32_t c = s[i];
         if (c < 0x80) {
-            out += wchar(c);
+            // "\\", "*" and "?" in a name are characters like any other
+            out += wchar(IsEscapedByte(0xDC00 + c) ? 0xDC00 + c : c);
             ++i;
             continue;
         }
@@ -74,7 +88,7 @@ std::u16string FromSystem(const char* bytes, size_t count) {
         static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
         if (!ok) {
-            out += u'\xFFFD';
+            out += wchar(0xDC00 + c);
             ++i;
             continue;
         }
@@ -388,14 +402,17 @@ bool FindFiles::First(const wchar* pattern) {
         mError = pattern && *pattern ? kFilePathUnreachable : kFileNotFound;
         return false;
     }
-    size_t cut = p.rfind('/');
-    std::string folder = cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
-    std::string namePart = cut == std::string::npos ? p : p.substr(cut + 1);
-    if (namePart.empty()) {
+    // The name part is matched as the units it was given in: a "*" or "?"
+    // that FromSystem escaped is a character of a listed name, not a wildcard.
+    const std::u16string whole(pattern);
+    const size_t cut = whole.find_last_of(u"/\\");
+    const std::u16string wideName = cut == std::u16string::npos ? whole : whole.substr(cut + 1);
+    std::string folder;
+    if (cut != std::u16string::npos) ToSystemPath(whole.substr(0, cut + 1).c_str(), folder);
+    if (wideName.empty()) {
         mError = kFileNotFound; // a folder path alone names no entry, as on Windows
         return false;
     }
-    std::u16string wideName = FromSystem(namePart.data(), namePart.size());
     FindState* state = new FindState();
     state->next = 0;
     mState = state;
@@ -446,6 +463,8 @@ bool FindFiles::Load() {
     mIsLink = e.isLink;
     return true;
 }
+
+std::u16string FromSystemPath(const char* bytes) { return FromSystem(bytes, bytes ? strlen(bytes) : 0); }
 
 // ---------------------------------------------------------------- program, scratch
 

@@ -82,7 +82,7 @@ bool ToAnsi(const wchar* text, std::string& out) {
 
 #ifdef KQ_NARROW_BUILD
 
-bool ToSystemPath(const wchar* path, std::string& out, FileError& error) {
+bool ToAnsiPath(const wchar* path, std::string& out, FileError& error) {
     error = kFileOk;
     if (!path || !*path) {
         error = kFileNotFound;
@@ -95,9 +95,9 @@ bool ToSystemPath(const wchar* path, std::string& out, FileError& error) {
     return true;
 }
 
-#else
+#endif
 
-bool ToSystemPath(const wchar* path, std::wstring& out, FileError& error) {
+bool ToWidePath(const wchar* path, std::wstring& out, FileError& error) {
     error = kFileOk;
     if (!path || !*path) {
         error = kFileNotFound;
@@ -121,8 +121,6 @@ bool ToSystemPath(const wchar* path, std::wstring& out, FileError& error) {
     else out = L"\\\\?\\" + f;
     return true;
 }
-
-#endif
 
 // The "\\?\" form of a path, built from the absolute, normalised path
 // ("\\?\UNC\" for a server): in it a name such as "nul.c" is that file,
@@ -158,12 +156,53 @@ std::wstring VerbatimPath(const wchar* path) {
 
 using namespace win32;
 
+// A path as the system calls take it. The wide build calls the W functions
+// only; the narrow build calls the A functions with the path's ANSI bytes,
+// and the W functions where those bytes cannot name the file (a character
+// the code page lacks, a path too long for the A functions): a file the
+// narrow build listed is reached by the exact name it was listed under.
+class SysPath {
+public:
+    bool Set(const wchar* path, FileError& error) {
 #ifdef KQ_NARROW_BUILD
-typedef std::string SysPath;
-#define KQ_API(name) name##A
+        mWide.clear();
+        if (ToAnsiPath(path, mAnsi, error)) return true;
+        if (error != kFilePathUnreachable) return false;
+#endif
+        return ToWidePath(path, mWide, error);
+    }
+    // Both paths of a two-path call in one form.
+    static bool SetBoth(const wchar* a, SysPath& pa, const wchar* b, SysPath& pb) {
+        FileError e;
+        if (!pa.Set(a, e) || !pb.Set(b, e)) return false;
+#ifdef KQ_NARROW_BUILD
+        if (pa.IsWide() != pb.IsWide()) return ToWidePath(a, pa.mWide, e) && ToWidePath(b, pb.mWide, e);
+#endif
+        return true;
+    }
+#ifdef KQ_NARROW_BUILD
+    bool IsWide() const { return !mWide.empty(); }
+    const char* Ansi() const { return mAnsi.c_str(); }
 #else
-typedef std::wstring SysPath;
-#define KQ_API(name) name##W
+    bool IsWide() const { return true; }
+#endif
+    const wchar_t* Wide() const { return mWide.c_str(); }
+
+private:
+#ifdef KQ_NARROW_BUILD
+    std::string mAnsi;
+#endif
+    std::wstring mWide;
+};
+
+#ifdef KQ_NARROW_BUILD
+// The call in the form the path is in.
+#define KQ_CALL(name, p, ...) ((p).IsWide() ? name##W((p).Wide(), __VA_ARGS__) : name##A((p).Ansi(), __VA_ARGS__))
+#define KQ_CALL2(name, a, b, ...) \
+    ((a).IsWide() ? name##W((a).Wide(), (b).Wide(), __VA_ARGS__) : name##A((a).Ansi(), (b).Ansi(), __VA_ARGS__))
+#else
+#define KQ_CALL(name, p, ...) name##W((p).Wide(), __VA_ARGS__)
+#define KQ_CALL2(name, a, b, ...) name##W((a).Wide(), (b).Wide(), __VA_ARGS__)
 #endif
 
 namespace {
@@ -206,7 +245,7 @@ bool File::Open(const wchar* path, unsigned flags) {
     mError = kFileOk;
     mSystemError = 0;
     SysPath p;
-    if (!ToSystemPath(path, p, mError)) return false;
+    if (!p.Set(path, mError)) return false;
     DWORD access = ((flags & kFileRead) ? GENERIC_READ : 0) | ((flags & kFileWrite) ? GENERIC_WRITE : 0);
     DWORD share = ((flags & kFileShareRead) ? FILE_SHARE_READ : 0) | ((flags & kFileShareWrite) ? FILE_SHARE_WRITE : 0);
     bool create = flags & kFileCreate, truncate = (flags & kFileTruncate) && (flags & kFileWrite);
@@ -219,7 +258,7 @@ bool File::Open(const wchar* path, unsigned flags) {
     if (!verbatim.empty())
         h = CreateFileW(verbatim.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     else
-        h = KQ_API(CreateFile)(p.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = KQ_CALL(CreateFile, p, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fail(int(GetLastError()));
     mHandle = reinterpret_cast<intptr_t>(h);
     return true;
@@ -254,11 +293,11 @@ bool File::GetId(FileId& id) {
 bool GetFileId(const wchar* path, FileId& id) {
     SysPath p;
     FileError e = kFileOk;
-    if (!ToSystemPath(path, p, e)) return false;
+    if (!p.Set(path, e)) return false;
     const std::wstring verbatim = VerbatimPath(path);
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE h = verbatim.empty()
-                   ? KQ_API(CreateFile)(p.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                   ? KQ_CALL(CreateFile, p, 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
                    : CreateFileW(verbatim.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool ok = IdOf(h, id);
@@ -316,11 +355,11 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
     FileError e = kFileOk;
     SysPath p;
     WIN32_FIND_DATAW data;
-    if (ToSystemPath(path, p, e)) {
+    if (p.Set(path, e)) {
         // As in FindFiles: the W form, once the path is known to be
         // reachable; by the "\\?\" form, so that "con.c" is that file.
         std::wstring w = VerbatimPath(path);
-        if (w.empty()) w.assign(W(path));
+        if (w.empty()) w.assign(p.IsWide() ? p.Wide() : W(path));
         // FindFirstFile also tells the reparse tag; a path with wildcards is
         // not a path of one file.
         if (HasWildcard(path)) {
@@ -359,38 +398,48 @@ bool GetFileInfo(const wchar* path, FileInfo& info, FileError* error) {
 bool CanAccess(const wchar* path) {
     SysPath p;
     FileError e;
-    return ToSystemPath(path, p, e) && KQ_API(GetFileAttributes)(p.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!p.Set(path, e)) return false;
+#ifdef KQ_NARROW_BUILD
+    if (!p.IsWide()) return GetFileAttributesA(p.Ansi()) != INVALID_FILE_ATTRIBUTES;
+#endif
+    return GetFileAttributesW(p.Wide()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool CopyFileTo(const wchar* from, const wchar* to, bool replace) {
     SysPath f, t;
-    FileError e;
-    return ToSystemPath(from, f, e) && ToSystemPath(to, t, e) && KQ_API(CopyFile)(f.c_str(), t.c_str(), !replace);
+    return SysPath::SetBoth(from, f, to, t) && KQ_CALL2(CopyFile, f, t, !replace);
 }
 
 bool RemoveFile(const wchar* path) {
     SysPath p;
     FileError e;
-    return ToSystemPath(path, p, e) && KQ_API(DeleteFile)(p.c_str());
+    if (!p.Set(path, e)) return false;
+#ifdef KQ_NARROW_BUILD
+    if (!p.IsWide()) return DeleteFileA(p.Ansi());
+#endif
+    return DeleteFileW(p.Wide());
 }
 
 bool RenameFile(const wchar* from, const wchar* to, bool replace) {
     SysPath f, t;
-    FileError e;
     DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    return ToSystemPath(from, f, e) && ToSystemPath(to, t, e) && KQ_API(MoveFileEx)(f.c_str(), t.c_str(), flags);
+    return SysPath::SetBoth(from, f, to, t) && KQ_CALL2(MoveFileEx, f, t, flags);
 }
 
 bool MakeDirectory(const wchar* path) {
     SysPath p;
     FileError e;
-    return ToSystemPath(path, p, e) && KQ_API(CreateDirectory)(p.c_str(), nullptr);
+    return p.Set(path, e) && KQ_CALL(CreateDirectory, p, nullptr);
 }
 
 bool RemoveFolder(const wchar* path) {
     SysPath p;
     FileError e;
-    return ToSystemPath(path, p, e) && KQ_API(RemoveDirectory)(p.c_str());
+    if (!p.Set(path, e)) return false;
+#ifdef KQ_NARROW_BUILD
+    if (!p.IsWide()) return RemoveDirectoryA(p.Ansi());
+#endif
+    return RemoveDirectoryW(p.Wide());
 }
 
 // ---------------------------------------------------------------- FindFiles
@@ -398,8 +447,9 @@ bool RemoveFolder(const wchar* path) {
 namespace {
 
 // The narrow build lists through the W functions too: the A forms would give
-// "best fit" names, which can be another file's name. A name that the ANSI
-// code page cannot hold comes out with "?" and so can never be opened.
+// "best fit" names, which can be another file's name. Names come out exact,
+// also those the ANSI code page cannot hold: the calls above reach them by
+// the W functions.
 struct FindState {
     HANDLE handle;
     WIN32_FIND_DATAW data;
@@ -424,18 +474,14 @@ void FindFiles::Close() {
 bool FindFiles::First(const wchar* pattern) {
     Close();
     SysPath p;
-    if (!ToSystemPath(pattern, p, mError)) return false;
+    if (!p.Set(pattern, mError)) return false;
     FindState* state = new FindState();
     // One file's own path by its "\\?\" form: "nul.c" is then that file.
     const std::wstring verbatim = HasWildcard(pattern) ? std::wstring() : VerbatimPath(pattern);
     if (!verbatim.empty()) {
         state->handle = FindFirstFileW(verbatim.c_str(), &state->data);
     } else {
-#ifdef KQ_NARROW_BUILD
-        state->handle = FindFirstFileW(W(pattern), &state->data);
-#else
-        state->handle = FindFirstFileW(p.c_str(), &state->data);
-#endif
+        state->handle = FindFirstFileW(p.IsWide() ? p.Wide() : W(pattern), &state->data);
     }
     if (state->handle == INVALID_HANDLE_VALUE) {
         mError = ErrorOf(GetLastError());
@@ -460,13 +506,7 @@ bool FindFiles::Next() {
 bool FindFiles::Load() {
     FindState* state = static_cast<FindState*>(mState);
     const WIN32_FIND_DATAW& d = state->data;
-#ifdef KQ_NARROW_BUILD
-    std::string ansi;
-    ToAnsi(U(d.cFileName), ansi);
-    mName = FromAnsi(ansi.c_str());
-#else
     mName.assign(U(d.cFileName));
-#endif
     mIsDirectory = d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     mIsLink = IsLinkTag(d.dwFileAttributes, d.dwReserved0);
     return true;

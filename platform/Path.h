@@ -45,6 +45,13 @@ public:
     static bool Equals(const Str& a, const Str& b);
     static bool SameFile(const Str& a, const Str& b);
 
+    // The path as a person reads it, for reports and messages. On POSIX
+    // systems a name is bytes: where the file layer keeps "\\", "*", "?" or
+    // bytes that are not UTF-8 as escape units (see FromSystemPath), the
+    // first three are shown as themselves and the others as U+FFFD. Elsewhere
+    // the path unchanged.
+    static Str Shown(const Str& path);
+
     // A name the system takes for a device, not a file: on Windows a last
     // part CON, PRN, AUX, NUL, COM1-9 or LPT1-9 (with any extension, without
     // case), CONIN$ or CONOUT$, or a path in "\\\\.\\"; never elsewhere.

@@ -19,6 +19,9 @@ Str Path::MakeAbsolute(const Str& path) {
     return Str::FromWide(reinterpret_cast<const wchar*>(buf.c_str()));
 }
 
+// Windows names are UTF-16 units as the system lists them: nothing to show otherwise.
+Str Path::Shown(const Str& path) { return path; }
+
 bool Path::IsDevice(const Str& path) {
     const Str w = Str::WideCopy(path);
     const int n = w.GetLength();

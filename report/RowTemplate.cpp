@@ -3,6 +3,7 @@
 #include "engine/FileTypeDef.h"
 #include "engine/LanguageDef.h"
 #include "engine/LineCounts.h"
+#include "platform/Path.h"
 #include "report/TemplateDef.h"
 #include "settings/Util.h"
 
@@ -174,10 +175,14 @@ void RowTemplate::SetFileStampLookup(FileStampLookup lookup) {
 Str RowTemplate::ExpandFileRow(const Str& path, const LineCounts& counts,
                                const FileTypeDef& type) const {
     Text v[kPlaceholderCount];
-    if (mHasFullPath) v[kFullPath] = FromStr(path);
-    if (mHasPathName) v[kPathName] = FromStr(Util::GetDirectoryPart(path));
-    if (mHasFileName) v[kFileName] = FromStr(Util::GetFileNamePart(path));
-    if (mHasExtName) v[kExtName] = FromStr(Util::GetExtensionPart(path));
+    // The row shows the path readably, each part cut from the path itself
+    // (a "\\" shown inside a name must not split it); the file is looked up
+    // by the path as it is.
+    using platform::Path;
+    if (mHasFullPath) v[kFullPath] = FromStr(Path::Shown(path));
+    if (mHasPathName) v[kPathName] = FromStr(Path::Shown(Util::GetDirectoryPart(path)));
+    if (mHasFileName) v[kFileName] = FromStr(Path::Shown(Util::GetFileNamePart(path)));
+    if (mHasExtName) v[kExtName] = FromStr(Path::Shown(Util::GetExtensionPart(path)));
     if (const LanguageDef* lang = type.mLang) {
         v[kLangName] = FromStr(lang->mName);
         v[kGroupName] = FromStr(lang->mGroup);

@@ -25,6 +25,10 @@ namespace kqtest {
 
 namespace {
 
+#ifndef _WIN32
+fs::path FilePath(const std::string& path) { return fs::u8path(path); }
+#endif
+
 #ifdef _WIN32
 std::wstring Widen(const std::string& s) {
     if (s.empty()) return std::wstring();
@@ -32,6 +36,18 @@ std::wstring Widen(const std::string& s) {
     std::wstring w(n, L'\0');
     MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
     return w;
+}
+
+// A file's path for the helpers below. On Windows a path with a drive goes
+// in its "\\\\?\\" form (the folder parts resolved as text first): "con.c"
+// is then that file, not the console, and no length limit applies.
+fs::path FilePath(const std::string& path) {
+    fs::path p = fs::u8path(path);
+    std::wstring w = p.lexically_normal().wstring();
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    if (w.size() >= 3 && w[1] == L':' && w[2] == L'\\') return fs::path(L"\\\\?\\" + w);
+    return p;
 }
 
 // One argument as CommandLineToArgvW reads it back.
@@ -183,21 +199,27 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
 }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream f(fs::u8path(path), std::ios::binary);
+    std::ifstream f(FilePath(path), std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream f(fs::u8path(path), std::ios::binary | std::ios::trunc);
+    std::ofstream f(FilePath(path), std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
 }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    return fs::exists(fs::u8path(path), ec);
+    return fs::exists(FilePath(path), ec);
+}
+
+bool MakeFolders(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(FilePath(path), ec);
+    return fs::is_directory(FilePath(path), ec);
 }
 
 char Separator() {
@@ -232,7 +254,7 @@ std::string MakeScratchFolder(const char* name) {
 
 void RemoveFolder(const std::string& path) {
     std::error_code ec;
-    fs::remove_all(fs::u8path(path), ec);
+    fs::remove_all(FilePath(path), ec);
 }
 
 void SetEnvironment(const char* name, const char* value) {

@@ -53,6 +53,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& scratc
 std::string ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Makes the folder and the folders leading to it.
+bool MakeFolders(const std::string& path);
 
 // A new empty folder for one test (ends with the system's separator), and
 // its removal.

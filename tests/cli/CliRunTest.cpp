@@ -352,12 +352,6 @@ TEST_F(CliRun, ADeviceIsRefusedAsAReport) {
 // their full "\\?\" form: a listed file must always be that file, with its
 // lines, size and date, and its path as listed.
 TEST_F(CliRun, FilesNamedLikeDevicesAreCountedAsTheFilesTheyAre) {
-#ifdef _WIN32
-    // The test's own file helpers open "con.c" as the console (a run then
-    // waits on it); checked by hand under Wine in both builds until they
-    // write by the "\\?\" form too.
-    GTEST_SKIP() << "the test helpers cannot create files with device names here yet";
-#endif
     const std::string dir = mScratch + "devices";
     fs::create_directory(fs::u8path(dir));
     auto at = [&](const char* name) { return dir + kqtest::Separator() + name; };
@@ -375,6 +369,82 @@ TEST_F(CliRun, FilesNamedLikeDevicesAreCountedAsTheFilesTheyAre) {
     EXPECT_NE(csv.find(sep + "aux.h\",\"1\",\"1\",\"0\",\"0\","), std::string::npos) << csv;
     EXPECT_EQ(csv.find("1601/01/01"), std::string::npos) << csv;
 }
+
+// The row of a file in the HTML report: its path, then its total, code,
+// blank and comment lines.
+std::string HtmlRow(const std::string& path, const char* counts) {
+    return "<td>" + path + "</td>" + counts;
+}
+
+// Names that no ANSI code page holds (Japanese under 1252, an emoji, "ß" with
+// a Kelvin sign beside a plain "K" it must not be taken for) and a path far
+// past 260 characters: each file is counted with its own lines, in every
+// build, the narrow one included, and named exactly in the HTML report.
+TEST_F(CliRun, EveryListedFileIsCountedWhateverItsNameOrPathLength) {
+    const std::string sep(1, kqtest::Separator());
+    const std::string dir = mScratch + "names" + sep;
+    std::string deep = dir;
+    for (int i = 0; i < 7; ++i) deep += "a-folder-name-of-forty-characters-01234" + std::string(1, char('a' + i)) + sep;
+    ASSERT_GT(deep.size(), 300u);
+    ASSERT_TRUE(kqtest::MakeFolders(deep));
+    const struct {
+        std::string path;
+        const char* text;
+        const char* counts;
+    } kFiles[] = {
+        {dir + "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.c", "int a;\n// c\nint b;\n", "<td>3</td><td>2</td><td>0</td><td>1</td>"},
+        {dir + "\xF0\x9F\x98\x80.c", "int x;\n\n", "<td>2</td><td>1</td><td>1</td><td>0</td>"},
+        {dir + "Stra\xC3\x9F" "e\xE2\x84\xAA.c", "int y;\n", "<td>1</td><td>1</td><td>0</td><td>0</td>"},
+        {dir + "K.c", "\n\n\n\n", "<td>4</td><td>0</td><td>4</td><td>0</td>"},
+        {deep + "deep.c", "/* a */\n/* b */\nint z;\n", "<td>3</td><td>1</td><td>0</td><td>2</td>"},
+    };
+    for (const auto& f : kFiles) ASSERT_TRUE(kqtest::WriteBytes(f.path, f.text)) << f.path;
+    CliResult r = RunCli({"--quiet", "--html", mOut + "r.html", dir}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, RunEnd(5, 5));
+    const std::string html = kqtest::ReadBytes(mOut + "r.html");
+    for (const auto& f : kFiles) EXPECT_NE(html.find(HtmlRow(f.path, f.counts)), std::string::npos) << f.path << "\n" << html;
+}
+
+#ifndef _WIN32
+// A POSIX name is bytes: "\\" inside it separates nothing, "*" and "?" are
+// no wildcards, and bytes that are not UTF-8 still name the file. Such files
+// are counted and such folders walked; the reports show the names readably
+// (U+FFFD for what is not UTF-8), and an argument names such a folder too.
+TEST_F(CliRun, PosixNamesOfAnyBytesAreCountedAndShownReadably) {
+    const std::string dir = mScratch + "bytes/";
+    const std::string odd = dir + "dir\\\xFF/";
+    ASSERT_TRUE(kqtest::MakeFolders(odd));
+    const std::string kShownFF = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    const struct {
+        std::string path;
+        std::string shown;
+        const char* counts;
+    } kFiles[] = {
+        {dir + "back\\slash.c", dir + "back\\slash.c", "<td>3</td><td>2</td><td>0</td><td>1</td>"},
+        {dir + "caf\xE9.c", dir + "caf" + kShownFF + ".c", "<td>2</td><td>1</td><td>1</td><td>0</td>"},
+        {dir + "star*.c", dir + "star*.c", "<td>1</td><td>1</td><td>0</td><td>0</td>"},
+        {dir + "what?.c", dir + "what?.c", "<td>4</td><td>0</td><td>4</td><td>0</td>"},
+        {dir + "what!.c", dir + "what!.c", "<td>1</td><td>1</td><td>0</td><td>0</td>"},
+        {odd + "x\xFE.h", dir + "dir\\" + kShownFF + "/x" + kShownFF + ".h", "<td>3</td><td>1</td><td>0</td><td>2</td>"},
+    };
+    const char* const kTexts[] = {"int a;\n// c\nint b;\n", "int x;\n\n", "int y;\n", "\n\n\n\n", "int w;\n",
+                                  "/* a */\n/* b */\nint z;\n"};
+    for (size_t i = 0; i < sizeof kFiles / sizeof kFiles[0]; ++i) ASSERT_TRUE(kqtest::WriteBytes(kFiles[i].path, kTexts[i]));
+    CliResult r = RunCli({"--quiet", "--html", mOut + "r.html", dir}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, RunEnd(6, 6));
+    const std::string html = kqtest::ReadBytes(mOut + "r.html");
+    for (const auto& f : kFiles) EXPECT_NE(html.find(HtmlRow(f.shown, f.counts)), std::string::npos) << f.path << "\n" << html;
+    // The odd folder given by its own bytes.
+    r = RunCli({"--quiet", "--html", mOut + "odd.html", odd}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, RunEnd(1, 1));
+    EXPECT_NE(kqtest::ReadBytes(mOut + "odd.html").find(HtmlRow(kFiles[5].shown, kFiles[5].counts)), std::string::npos);
+}
+#endif
 
 TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
     // Ctrl+C reaches the counter just as it comes to sub/query.sql: that file

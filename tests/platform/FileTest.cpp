@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <cstdio>
+#include <sys/stat.h>
+#endif
+
 using namespace kq;
 using namespace kq::platform;
 using kq::test::TempFolder;
@@ -173,26 +178,13 @@ std::u16string DeepFolder(const TempFolder& tmp, bool create) {
     return path;
 }
 
-TEST(PlatformFile, LongPathsAreReachedOrRefusedNeverCut) {
+// Both Windows builds reach such a path: the narrow one through the W
+// functions, as the A functions would cut it.
+TEST(PlatformFile, LongPathsAreReachedNeverCut) {
     TempFolder tmp;
     std::u16string deep = DeepFolder(tmp, false);
     ASSERT_GT(deep.size(), 300u);
     std::u16string file = deep + u"deep.txt";
-#ifdef KQ_NARROW_BUILD
-    // The narrow build cannot address such a path: every call says so.
-    File f;
-    EXPECT_FALSE(f.Open(file.c_str(), kFileWrite | kFileCreate));
-    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
-    FindFiles find;
-    EXPECT_FALSE(find.First((deep + u"*.*").c_str()));
-    EXPECT_EQ(find.GetError(), kFilePathUnreachable);
-    FileInfo info;
-    FileError error;
-    EXPECT_FALSE(GetFileInfo(file.c_str(), info, &error));
-    EXPECT_EQ(error, kFilePathUnreachable);
-    // Nothing was created under a shortened name.
-    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./"}));
-#else
     ASSERT_EQ(DeepFolder(tmp, true), deep);
     File f;
     ASSERT_TRUE(f.Open(file.c_str(), kFileWrite | kFileCreate));
@@ -203,39 +195,140 @@ TEST(PlatformFile, LongPathsAreReachedOrRefusedNeverCut) {
     FileInfo info;
     ASSERT_TRUE(GetFileInfo(file.c_str(), info));
     EXPECT_EQ(info.size, 4u);
+    FileId byPath, byHandle;
+    ASSERT_TRUE(GetFileId(file.c_str(), byPath));
+    ASSERT_TRUE(f.Open(file.c_str(), kFileRead));
+    ASSERT_TRUE(f.GetId(byHandle));
+    f.Close();
+    EXPECT_EQ(byPath, byHandle);
     EXPECT_TRUE(CanAccess(deep.c_str()));
+    EXPECT_TRUE(CopyFileTo(file.c_str(), (deep + u"copy.txt").c_str(), false));
+    EXPECT_EQ(TempFolder::ReadPath(deep + u"copy.txt"), "deep");
+    EXPECT_TRUE(RemoveFile((deep + u"copy.txt").c_str()));
     EXPECT_TRUE(RenameFile(file.c_str(), (deep + u"moved.txt").c_str(), true));
     EXPECT_EQ(TempFolder::ReadPath(deep + u"moved.txt"), "deep");
+    // a short path and a long one in one call
+    EXPECT_TRUE(RenameFile((deep + u"moved.txt").c_str(), tmp.Path(u"up.txt").c_str(), false));
+    EXPECT_EQ(tmp.Read(u"up.txt"), "deep");
+    EXPECT_TRUE(MakeDirectory((deep + u"more").c_str()));
+    EXPECT_TRUE(RemoveFolder((deep + u"more").c_str()));
     EXPECT_TRUE(RemoveTree(tmp.Path(u"folder-with-a-rather-long-name-0123456789a").c_str()));
-    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./"}));
-#endif
+    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./", "up.txt"}));
 }
 
 // "ā", a Thai letter and a CJK one: no single ANSI code page holds all three,
-// and a "best fit" would turn the first into "a", another file's name.
-TEST(PlatformFile, NamesTheNarrowBuildCannotHoldAreRefusedNotSubstituted) {
+// and a "best fit" would turn the first into "a", another file's name. The
+// Kelvin sign would turn into "K" the same way. Every build lists such names
+// exactly and opens them by those names.
+TEST(PlatformFile, NamesNoAnsiCodePageHoldsAreReachedNotSubstituted) {
     TempFolder tmp;
     ASSERT_TRUE(tmp.Write(u"a.txt", "other"));
-    std::u16string name = tmp.Path(u"\u0101\u0E01\u4E00.txt");
-    File f;
-#ifdef KQ_NARROW_BUILD
-    EXPECT_FALSE(f.Open(name.c_str(), kFileWrite | kFileCreate));
-    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
-    EXPECT_FALSE(f.Open(tmp.Path(u"\u0101.txt").c_str(), kFileRead));
-    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
-    EXPECT_EQ(Find(tmp.Path(u"*")), (std::vector<std::string>{"../", "./", "a.txt"}));
-#else
-    ASSERT_TRUE(f.Open(name.c_str(), kFileWrite | kFileCreate));
-    f.Close();
+    ASSERT_TRUE(tmp.Write(u"K.txt", "letter"));
+    const std::u16string names[] = {u"\u0101\u0E01\u4E00.txt", u"\u212A.txt", u"Stra\u00DFe\U0001F600.txt"};
+    for (const std::u16string& name : names) {
+        File f;
+        ASSERT_TRUE(f.Open(tmp.Path(name).c_str(), kFileWrite | kFileCreate)) << Narrow(name);
+        ASSERT_TRUE(f.Write("exact", 5));
+        f.Close();
+    }
     FindFiles find;
     ASSERT_TRUE(find.First(tmp.Path(u"*.txt").c_str()));
-    std::vector<std::u16string> names;
-    do names.push_back(find.GetName());
+    std::vector<std::u16string> listed;
+    do listed.push_back(find.GetName());
     while (find.Next());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"a.txt", u"\u0101\u0E01\u4E00.txt"}));
-#endif
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::u16string> expected{u"K.txt", u"a.txt"};
+    expected.insert(expected.end(), std::begin(names), std::end(names));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    for (const std::u16string& name : listed) {
+        const std::string want = name == u"a.txt" ? "other" : name == u"K.txt" ? "letter" : "exact";
+        EXPECT_EQ(tmp.Read(name), want) << Narrow(name);
+        FileInfo info;
+        EXPECT_TRUE(GetFileInfo(tmp.Path(name).c_str(), info));
+        EXPECT_EQ(info.size, want.size());
+    }
 }
+
+#ifndef _WIN32
+// A POSIX name is bytes: "\\" is no separator there, "*" and "?" no
+// wildcards, and the bytes need not be UTF-8. Every such entry is listed,
+// and opened again by the name it was listed under.
+TEST(PlatformFile, EveryPosixNameIsListedAndOpenedByItsListedName) {
+    TempFolder tmp;
+    std::string folder;
+    for (char16_t c : tmp.Path()) folder += char(c);  // the scratch folder is ASCII
+    const struct {
+        const char* bytes;
+        const char16_t* shown;
+    } kNames[] = {
+        {"back\\slash.c", u"back\\slash.c"},
+        {"star*.c", u"star*.c"},
+        {"what?.c", u"what?.c"},
+        {"whatX.c", u"whatX.c"},
+        {"caf\xE9.c", u"caf\uFFFD.c"},                // Latin-1, not UTF-8
+        {"\xFF\xFE.c", u"\uFFFD\uFFFD.c"},
+        {"cut\xE2\x82.c", u"cut\uFFFD\uFFFD.c"},    // a sequence cut short
+        {"\xED\xA0\x80.c", u"\uFFFD\uFFFD\uFFFD.c"},  // an encoded surrogate
+        {"caf\xC3\xA9.c", u"caf\u00E9.c"},           // valid UTF-8 stays as it is
+    };
+    const std::string sub = folder + "dir\\\xFF";
+    ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
+    for (const auto& n : kNames) {
+        for (const std::string& where : {folder, sub + "/"}) {
+            const std::string path = where + n.bytes;
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr) << path;
+            std::fputs(n.bytes, f);
+            std::fclose(f);
+        }
+    }
+    // The folder itself is found and listed.
+    std::vector<std::u16string> folders;
+    FindFiles find;
+    ASSERT_TRUE(find.First(tmp.Path(u"*").c_str()));
+    do
+        if (find.IsDirectory() && find.GetName()[0] != u'.') folders.push_back(find.GetName());
+    while (find.Next());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(std::u16string(Path::Shown(Str(folders[0].c_str())).GetWide()), u"dir\\\uFFFD");
+    for (const std::u16string& at : {tmp.Path(), tmp.Path() + folders[0] + u"/"}) {
+        std::vector<std::u16string> shown;
+        ASSERT_TRUE(find.First((at + u"*.c").c_str())) << Narrow(at);
+        do {
+            const std::u16string path = at + find.GetName();
+            std::string content = TempFolder::ReadPath(path);
+            // each file holds its own name's bytes
+            bool known = false;
+            for (const auto& n : kNames) known = known || content == n.bytes;
+            EXPECT_TRUE(known) << content;
+            FileInfo info;
+            EXPECT_TRUE(GetFileInfo(path.c_str(), info));
+            EXPECT_EQ(info.size, content.size());
+            // a name without wildcards names that entry alone
+            FindFiles one;
+            ASSERT_TRUE(one.First(path.c_str()));
+            EXPECT_EQ(std::u16string(one.GetName()), std::u16string(find.GetName()));
+            EXPECT_FALSE(one.Next());
+            shown.push_back(std::u16string(Path::Shown(Str(find.GetName())).GetWide()));
+        } while (find.Next());
+        std::vector<std::u16string> expected;
+        for (const auto& n : kNames) expected.push_back(n.shown);
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+    }
+    // An argument names such a file just as a listing does.
+    const std::u16string arg = FromSystemPath((folder + "caf\xE9.c").c_str());
+    EXPECT_EQ(TempFolder::ReadPath(arg), "caf\xE9.c");
+    // Lone surrogates that no name decodes to are refused, not guessed at.
+    File f;
+    EXPECT_FALSE(f.Open(tmp.Path(u"lone\xD800.c").c_str(), kFileRead));
+    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
+    EXPECT_FALSE(f.Open(tmp.Path(u"lone\xDC41.c").c_str(), kFileRead));
+    EXPECT_EQ(f.GetError(), kFilePathUnreachable);
+}
+#endif
 
 TEST(PlatformFile, LastWriteTimeIsLocalTimeOfTheWrite) {
     TempFolder tmp;

@@ -305,11 +305,7 @@ TEST_F(IniDocFiles, MarksSelectEncodingAndLoadTheSameDocument) {
 TEST_F(IniDocFiles, FailedWriteKeepsThePreviousFile) {
     // A name that leaves no room for the temporary name the new text is
     // written under first makes the write fail.
-#ifdef KQ_NARROW_BUILD
-    size_t length = std::min<size_t>(250, 259 - U8(dir.Path()).size()); // the narrow build's paths stay below 260
-#else
     size_t length = 250; // a name may hold 255 characters
-#endif
     std::u16string name = std::u16string(length - 4, u'k') + u".ini";
     Str path = dir.File(name.c_str());
     ASSERT_TRUE(kqtest::WriteBytes(path, "[S]\r\nold=1\r\n"));

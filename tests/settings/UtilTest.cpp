@@ -272,11 +272,7 @@ TEST_F(UtilFiles, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
 
     // When the new text cannot be written beside the target (here: its name
     // leaves no room for a temporary name), the old file stays as it was.
-#ifdef KQ_NARROW_BUILD
-    size_t length = std::min<size_t>(250, 259 - tmp.Path().size()); // the narrow build's paths stay below 260
-#else
     size_t length = 250; // a name may hold 255 characters
-#endif
     std::u16string longName = std::u16string(length - 4, u'n') + u".ini";
     ASSERT_TRUE(tmp.Write(longName, "old"));
     EXPECT_FALSE(Util::ReplaceTextFile(Str(kCodePageUtf8, u"new"), At(longName)));
@@ -451,24 +447,14 @@ TEST(UtilResources, LanguagePacksReadLikeFiles) {
 
 // ---------------------------------------------------------------- long paths
 
-TEST_F(UtilFiles, LongPathsAreReadOrRefusedNeverCut) {
+TEST_F(UtilFiles, LongPathsAreReadNeverCut) {
     std::u16string deep = tmp.Path();
     const std::u16string part = u"a-folder-name-of-forty-characters-012345";
     for (int i = 0; i < 8; ++i) deep += part + char16_t(u'a' + i) + u"\\";
     Str folder(kCodePageUtf16, deep.c_str());
     Str file = folder + u"deep.c";
     ASSERT_GT(file.GetLength(), 340);
-#ifdef KQ_NARROW_BUILD
-    Str out(kCodePageUtf16, 0);
-    FileError error = platform::kFileOk;
-    EXPECT_FALSE(Util::WriteTextFile(Str(kCodePageUtf8, u"x"), file, false));
-    EXPECT_EQ(Util::ReadTextFile(out, file, kCodePageUtf8, 0, &error), -1);
-    EXPECT_EQ(error, platform::kFilePathUnreachable);
-    EXPECT_FALSE(Util::DirectoryExists(folder));
-    List<Str> list;
-    EXPECT_EQ(Util::ListFiles(list, folder + u"*.*", false, &error), 0);
-    EXPECT_EQ(error, platform::kFilePathUnreachable);
-#else
+    // Both builds: the narrow one reaches such a path through the W functions.
     std::u16string made = tmp.Path();
     for (int i = 0; i < 8; ++i) {
         made += part + char16_t(u'a' + i);
@@ -488,7 +474,6 @@ TEST_F(UtilFiles, LongPathsAreReadOrRefusedNeverCut) {
     platform::LocalTime when;
     EXPECT_TRUE(Util::GetFileSizeAndTime(file, size, when));
     EXPECT_EQ(size, 9u);
-#endif
 }
 
 TEST_F(UtilFiles, SizeAndTimeOfAFile) {

@@ -34,6 +34,10 @@ class MenubarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DropQuit();
+        // The pointer leaves where the last test put it (often over an item
+        // of that test's bar) before this form appears, so no late move
+        // over the new bar lights an item up.
+        SetCursorPos(80 + 300, 80 + 200);
         menu = new MainMenu();
         menu->SetName(u"mainMenu");
         menu->SetOwnerDraw(true);
@@ -77,6 +81,8 @@ protected:
         RECT fr;
         GetWindowRect(form->GetHandle(), &fr);
         SetCursorPos(fr.left + 300, fr.top + 200);
+        Pump();
+        Sleep(50);
         Pump();
     }
     void TearDown() override {
