@@ -49,7 +49,8 @@ SIZE TextRoom(HWND h, const std::wstring& cls, LONG style) {
 
 BOOL CALLBACK Collect(HWND h, LPARAM param) {
     auto* cuts = reinterpret_cast<std::vector<Cut>*>(param);
-    if (!IsWindowVisible(h)) return TRUE;
+    // the page's own visibility: the host stays hidden, so nothing takes the focus
+    if (!(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE)) return TRUE;
     wchar_t cls[64] = {};
     GetClassNameW(h, cls, 64);
     const std::wstring name(cls);
@@ -92,7 +93,6 @@ TEST_P(MainPageLayoutTest, EveryTextFitsItsControl) {
     host.AddChild(page);
     host.SetLang(GetLangDoc(), Str(u"Lang"));
     host.CreateHandle();
-    host.SetVisible(true);
     page->SetVisible(true);
     Pump();
     std::vector<Cut> cuts;
