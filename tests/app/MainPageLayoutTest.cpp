@@ -73,7 +73,12 @@ BOOL CALLBACK Collect(HWND h, LPARAM param) {
     return TRUE;
 }
 
-class MainPageLayoutTest : public ::testing::TestWithParam<const char16_t*> {
+struct Pack {
+    const char16_t* name;
+    UINT codePage;  // the one its texts need in the narrow build (0: any)
+};
+
+class MainPageLayoutTest : public ::testing::TestWithParam<Pack> {
 protected:
     void TearDown() override {
         Pump();
@@ -83,7 +88,13 @@ protected:
 };
 
 TEST_P(MainPageLayoutTest, EveryTextFitsItsControl) {
-    GetConfig().LoadLangFile(LangRequest{Str(GetParam()), u"LANGFILE", false, false});
+    const Pack pack = GetParam();
+#ifndef UNICODE
+    // The narrow build shows such a pack in its own code page only; elsewhere
+    // its texts are runs of substitute characters, not words.
+    if (pack.codePage != 0 && pack.codePage != GetACP()) GTEST_SKIP() << "needs code page " << pack.codePage;
+#endif
+    GetConfig().LoadLangFile(LangRequest{Str(pack.name), u"LANGFILE", false, false});
     Form host;
     host.SetLangKey(u"");
     host.SetBoundsAndLayout(20, 20, 600, 450);
@@ -103,6 +114,8 @@ TEST_P(MainPageLayoutTest, EveryTextFitsItsControl) {
     host.Dispose();
 }
 
-INSTANTIATE_TEST_SUITE_P(Packs, MainPageLayoutTest, ::testing::Values(u"en-US", u"JA-JP", u"ZH-CN", u"ZH-TW"));
+INSTANTIATE_TEST_SUITE_P(Packs, MainPageLayoutTest,
+                         ::testing::Values(Pack{u"en-US", 0}, Pack{u"JA-JP", 932}, Pack{u"ZH-CN", 936},
+                                           Pack{u"ZH-TW", 950}));
 
 } // namespace
