@@ -12,6 +12,7 @@
 #include "shell/MsgBox.h"
 #include "shell/RunDialog.h"
 #include "shell/RunMessageBoxes.h"
+#include "shell/VerInfo.h"
 #include "win/App.h"
 #include "win/Button.h"
 #include "win/CheckBox.h"
@@ -176,7 +177,10 @@ MainForm::MainForm()
     mOptionOK->SetBoundsAndLayout(2, 20, 100, 17);
     mOptionOK->Click.Add(EventHandler(this, &MainForm::OnOptionOK));
     mOptionPage->AddChild(mOptionOK);
-    // The version-info panel at (1, 40), 398 x 358, joins this page once it exists.
+    mVerInfo = new VerInfo(true);
+    mVerInfo->SetBoundsAndLayout(1, 40, 398, 358);
+    mVerInfo->SetAnchor(kEdgeTop | kEdgeBottom | kEdgeLeft | kEdgeRight);
+    mOptionPage->AddChild(mVerInfo);
     mTabs->AddPage(mOptionPage);
     AddChild(mTabs);
 

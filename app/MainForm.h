@@ -22,6 +22,7 @@ class RunDialog;
 class TabControl;
 class TabPage;
 class Tool;
+class VerInfo;
 class ToolItem;
 
 // The rule set's list order on the main page.
@@ -51,6 +52,7 @@ public:
     MainPage* GetMainPage() const { return mMainPage; }
     TabPage* GetOptionPage() const { return mOptionPage; }
     ComboBox* GetLangCombo() const { return mLangCombo; }
+    VerInfo* GetVerInfo() const { return mVerInfo; }
     IconList& GetIcons() { return mIcons; }
     RunDialog* GetRunDialog();
     bool IsRunning() const;
@@ -127,6 +129,7 @@ private:
     Label* mLangLabel;
     ComboBox* mLangCombo;
     Button* mOptionOK;
+    VerInfo* mVerInfo;
 };
 
 } // namespace win

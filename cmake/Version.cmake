@@ -11,6 +11,14 @@ set(KQ_WEB_ADDRESS "https://qvtarvik.example.org/" CACHE STRING "The maker's web
 set(KQ_WEB_DOMAIN "qvtarvik.example.org" CACHE STRING "The domain the version panel may follow")
 set(KQ_VERSION_URLS "https://qvtarvik.example.org/version.html;https://www.example.com/qvtarvik/version.html"
     CACHE STRING "The version panel's fallback addresses, separated by semicolons")
+# Off: the version panel never loads the maker's page on its own (offline
+# use, privacy); its ReShow button still loads it when the user asks.
+option(KQ_VERSION_FETCH "Let the version panel load the maker's page on its own" ON)
+if(KQ_VERSION_FETCH)
+  set(KQ_VERSION_FETCH_FLAG 1)
+else()
+  set(KQ_VERSION_FETCH_FLAG 0)
+endif()
 if(KQ_WEB_ADDRESS MATCHES "\\\\")
   message(FATAL_ERROR "KQ_WEB_ADDRESS may not hold a backslash: ${KQ_WEB_ADDRESS}")
 endif()

@@ -436,7 +436,14 @@ bool FindFiles::First(const wchar* pattern) {
             Entry e;
             e.name = FromSystem(d->d_name, strlen(d->d_name));
             if (!MatchWildcard(wideName.c_str(), e.name.c_str())) continue;
-            if (!Describe(folder + d->d_name, e, d->d_type)) continue;
+            if (!Describe(folder + d->d_name, e, d->d_type)) {
+                if (errno == ENOENT) continue; // gone since the folder was read
+                // Listed all the same, as a file, which then cannot be opened
+                // and is reported (a path past the system's limit, say): an
+                // entry the system cannot describe is never dropped.
+                e.isDirectory = false;
+                e.isLink = false;
+            }
             state->entries.push_back(e);
         }
         closedir(dir);

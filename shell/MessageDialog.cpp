@@ -83,5 +83,14 @@ int MessageDialog::MeasureHeight(const Str& text, HFONT font, int width) {
 
 void MessageDialog::OnOkClick(Object*, WinMessage*) { EndDialog(kResultOk); }
 
+// Esc closes it as OK does, as it closes the system's message box with OK.
+bool MessageDialog::ProcessDialogKey(int key) {
+    if (key == VK_ESCAPE) {
+        EndDialog(kResultOk);
+        return true;
+    }
+    return Dialog::ProcessDialogKey(key);
+}
+
 } // namespace win
 } // namespace kq

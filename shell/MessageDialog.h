@@ -33,6 +33,9 @@ public:
     // The height of a text wrapped to a width in a font (DT_CALCRECT|DT_WORDBREAK).
     static int MeasureHeight(const Str& text, HFONT font, int width);
 
+protected:
+    bool ProcessDialogKey(int key) override;
+
 private:
     void OnOkClick(Object* sender, WinMessage* m);
 

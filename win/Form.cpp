@@ -262,6 +262,12 @@ void Form::SetVisible(bool visible) {
         if (static_cast<int>(wp.showCmd) != mShowState) SetShowState(mShowState, false);
         ShowWindow(mHwnd, SW_SHOW);
         SetForegroundWindow(mHwnd);
+        // The form was activated while still hidden (its first control took
+        // the focus when the children were made), before it could be the
+        // foreground window, so its caption may have been drawn inactive; a
+        // system that does not activate it again leaves it so. Now that it is
+        // both active and in front, the caption says so.
+        if (GetActiveWindow() == mHwnd && GetForegroundWindow() == mHwnd) SendMessage(mHwnd, WM_NCACTIVATE, TRUE, 0);
     } else {
         GetShowState();
         ShowWindow(mHwnd, SW_HIDE);

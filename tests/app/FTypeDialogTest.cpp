@@ -67,7 +67,7 @@ TEST_F(FTypeDialogTest, NewFileTypeIsLowerCasedDottedAndUnchecked) {
         Type(H(Find(d, nullptr, u"comExt")), L" CPP ");
         QueueClick(H(Find(d, nullptr, u"btnNew")));
     });
-    s.Add([&] {
+    s.AddBox([&] {
         existMsg = BoxText();
         AnswerBox(IDOK);
     });
@@ -80,7 +80,7 @@ TEST_F(FTypeDialogTest, NewFileTypeIsLowerCasedDottedAndUnchecked) {
         Type(H(Find(d, u"grpComt", u"editE1")), L"</Script>");
         QueueClick(H(Find(d, nullptr, u"btnNew")));
     });
-    s.Add([&] { AnswerBox(IDYES); });
+    s.AddBox([&] { AnswerBox(IDYES); });
     EXPECT_EQ(s.Run(*d), 6);
     EXPECT_EQ(existMsg, Msg(u"Lang.U_ExistExt")) << "\" CPP \" is the existing .cpp";
     ASSERT_NE(slot, nullptr);
@@ -111,7 +111,7 @@ TEST_F(FTypeDialogTest, LanguagesAreMadeChangedAndDeletedInAllSevenLists) {
         Type(H(Find(d, u"grpLang", u"comName")), L"  Zeta  ");
         QueueClick(H(Find(d, u"grpLang", u"btnLNew")));
     });
-    s.Add(note);
+    s.AddBox(note);
     s.Add([&] {
         Type(H(Find(d, u"grpLang", u"comGroup")), L"Tests");
         Type(H(Find(d, u"grpLang", u"editS1")), L" REM ");
@@ -119,12 +119,12 @@ TEST_F(FTypeDialogTest, LanguagesAreMadeChangedAndDeletedInAllSevenLists) {
         q1->SetChecked(true);
         QueueClick(H(Find(d, u"grpLang", u"btnLNew")));
     });
-    s.Add([&] { AnswerBox(IDYES); });
+    s.AddBox([&] { AnswerBox(IDYES); });
     s.Add([&] {  // the same name in other letters exists now
         Type(H(Find(d, u"grpLang", u"comName")), L"ZETA");
         QueueClick(H(Find(d, u"grpLang", u"btnLNew")));
     });
-    s.Add(note);
+    s.AddBox(note);
     s.Add([&] {  // Get with a typed name in other letters selects it
         Type(H(Find(d, u"grpLang", u"editS1")), L"");
         Type(H(Find(d, u"grpLang", u"comGroup")), L"");
@@ -142,13 +142,13 @@ TEST_F(FTypeDialogTest, LanguagesAreMadeChangedAndDeletedInAllSevenLists) {
         d->GetLangCombo(1)->SetSelectedIndex(3);
         QueueClick(H(Find(d, u"grpLang", u"btnLDel")));
     });
-    s.Add([&] { AnswerBox(IDYES); });
+    s.AddBox([&] { AnswerBox(IDYES); });
     s.Add([&] {  // Delete takes only a selection, never typed text
         d->GetLangCombo(1)->SetSelectedIndex(-1);
         Type(H(Find(d, u"grpLang", u"comName")), L"Zeta");
         QueueClick(H(Find(d, u"grpLang", u"btnLDel")));
     });
-    s.Add(note);
+    s.AddBox(note);
     s.Add([&] { QueueClick(H(Find(d, nullptr, u"btnCancel"))); });
     EXPECT_EQ(s.Run(*d), 2);
     ASSERT_EQ(msgs.size(), 3u);
@@ -190,7 +190,7 @@ TEST_F(FTypeDialogTest, UpdateTakesTheSlotsLanguageAndDescriptionOfTheChosenType
         d->GetLangCombo(0)->SetSelectedIndex(-1);
         QueueClick(H(Find(d, nullptr, u"btnUpdate")));
     });
-    s.Add([&] {
+    s.AddBox([&] {
         msgs.push_back(BoxText());
         AnswerBox(IDOK);
     });
@@ -201,7 +201,7 @@ TEST_F(FTypeDialogTest, UpdateTakesTheSlotsLanguageAndDescriptionOfTheChosenType
         Type(H(Find(d, u"grpComt", u"editS2")), L"<?PHP");
         QueueClick(H(Find(d, nullptr, u"btnUpdate")));
     });
-    s.Add([&] {  // No leaves everything as it was
+    s.AddBox([&] {  // No leaves everything as it was
         msgs.push_back(BoxText());
         AnswerBox(IDNO);
     });
@@ -209,7 +209,7 @@ TEST_F(FTypeDialogTest, UpdateTakesTheSlotsLanguageAndDescriptionOfTheChosenType
         EXPECT_EQ(Wide(cpp->mInfo) == L"changed", false);
         QueueClick(H(Find(d, nullptr, u"btnUpdate")));
     });
-    s.Add([&] { AnswerBox(IDYES); });
+    s.AddBox([&] { AnswerBox(IDYES); });
     EXPECT_EQ(s.Run(*d), 6);
     EXPECT_EQ(shownExt, L".cpp");
     ASSERT_EQ(msgs.size(), 2u);

@@ -67,7 +67,7 @@ TEST_F(TempDialogTest, ARenamedTemplateIsNewAndTheChecksComeInOrder) {
         shownName = WindowTextW(C(d, u"editInfo"));
         QueueClick(C(d, u"btnTitle"));
     });
-    s.Add(note);
+    s.AddBox(note);
     s.Add([&] {
         Type(C(d, u"editTitle"), L"");
         Type(C(d, u"editBody"), L"");
@@ -79,11 +79,11 @@ TEST_F(TempDialogTest, ARenamedTemplateIsNewAndTheChecksComeInOrder) {
         Type(C(d, u"editInfo"), L"Renamed copy");
         QueueClick(C(d, u"btnOK"));
     });
-    s.Add(note);
+    s.AddBox(note);
     s.Add([&] { QueueClick(C(d, u"btnBody")); });
     s.Add([&] { SaveScreenBmp(ShotPath(L"temp-en")); });
     s.Add([&] { QueueClick(C(d, u"btnOK")); });
-    s.Add([&] {
+    s.AddBox([&] {
         msgs.push_back(BoxText());
         AnswerBox(IDYES);
     });
@@ -125,12 +125,12 @@ TEST_F(TempDialogTest, ANameInOtherLettersReplacesThatTemplateAndNoKeepsTheDialo
         QueueClick(C(d, u"btnOK"));
     };
     s.Add(fill);
-    s.Add([&] {
+    s.AddBox([&] {
         msgs.push_back(BoxText());
         AnswerBox(IDNO);
     });
     s.Add([&] { QueueClick(C(d, u"btnOK")); });
-    s.Add([&] {
+    s.AddBox([&] {
         msgs.push_back(BoxText());
         AnswerBox(IDYES);
     });

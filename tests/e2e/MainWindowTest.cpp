@@ -171,6 +171,65 @@ TEST_F(MainWindowTest, ARunFromTheWindowWritesTheCountersReports) {
     Close(form);
 }
 
+// Names the ANSI code page cannot hold (Japanese under 1252, an emoji, a
+// Kelvin sign beside the plain "K" it must not be taken for) and a path past
+// 260 characters: the window counts every file with its lines in both
+// builds, says nothing of unreadable files, and its HTML report is the
+// console counter's.
+TEST_F(MainWindowTest, ARunCountsFilesOfEveryNameAndPathLength) {
+    const std::wstring names = WorkFolder() + L"\\names";
+    std::wstring deep = L"\\\\?\\" + names;
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    for (int i = 0; i < 7; ++i) {
+        deep += L"\\a-folder-name-of-forty-characters-01234" + std::wstring(1, wchar_t(L'a' + i));
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    }
+    const struct {
+        std::wstring path;
+        const char* text;
+    } kFiles[] = {
+        {L"\\\\?\\" + names + L"\\\u65E5\u672C\u8A9E.c", "int a;\n// c\nint b;\n"},
+        {L"\\\\?\\" + names + L"\\\U0001F600.c", "int x;\n\n"},
+        {L"\\\\?\\" + names + L"\\Stra\u00DFe\u212A.c", "int y;\n"},
+        {L"\\\\?\\" + names + L"\\K.c", "\n\n\n\n"},
+        {deep + L"\\deep.c", "/* a */\n/* b */\nint z;\n"},
+    };
+    for (const auto& f : kFiles) ASSERT_TRUE(WriteFileBytes(f.path, f.text)) << Utf8(f.path);
+
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    AddFolder(names);
+    Window folders = Folders();
+    ASSERT_TRUE(Finder::WaitUntil([&] { return folders.ListCount() == 1; }, kWaitMs));
+    const std::wstring html = WorkFolder() + L"\\names.html";
+    Window htmlEdit = Wait(Match().Class(L"Edit").Text(L"c:\\tarvik.html"));
+    ASSERT_TRUE(htmlEdit);
+    ASSERT_TRUE(htmlEdit.SetText(html));
+    std::vector<Window> creates = AllOf(L"Button", L"Create");
+    ASSERT_EQ(2u, creates.size());
+    ASSERT_TRUE(Input::Click(creates[0]));
+    EXPECT_TRUE(Finder::WaitUntil([&] { return creates[0].CheckState() == 1; }, kWaitMs));
+    ASSERT_TRUE(Input::Click(Button(L"Start Run")));
+    EXPECT_NE(std::wstring::npos, Answer(IDYES).find(L"Start counting"));
+    EXPECT_TRUE(MsgBox::Wait(app->Id(), kWaitMs));
+    Shot(L"names-end");
+    const std::wstring end = Answer(IDOK);
+    EXPECT_NE(std::wstring::npos, end.find(L"Files counted: 5")) << Utf8(end);
+    EXPECT_EQ(std::wstring::npos, end.find(L"not readable")) << Utf8(end);
+    ASSERT_TRUE(FileExists(html));
+
+    const std::wstring chtml = WorkFolder() + L"\\names-cli.html";
+    ASSERT_EQ(0, RunToEnd(ProgramPath(L"qvTarvikC"), {L"--quiet", L"--html", chtml, names}));
+    const std::string report = ReadFileBytes(html);
+    EXPECT_EQ(ReadFileBytes(chtml), report);
+    // each file has its row, under its own name
+    for (const auto& f : kFiles) {
+        const std::wstring shown = f.path.substr(4);
+        EXPECT_NE(std::string::npos, report.find("<td>" + Utf8(shown) + "</td>")) << Utf8(shown);
+    }
+    Close(form);
+}
+
 TEST_F(MainWindowTest, FolderListRefusesATwinAndDeleteNeedsASelection) {
     Window form = StartMain();
     ASSERT_TRUE(form);

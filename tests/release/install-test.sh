@@ -59,7 +59,17 @@ menu="$roaming/Microsoft/Windows/Start Menu/Programs/qvTarvik"
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\qvTarvik'
 [ -d "$local_app" ] || fail "no local application data folder in the prefix ($local_app)"
 
-shipped=(qvTarvik.exe qvTarvikA.exe qvTarvikC.exe qvTarvikCA.exe README.txt Lang/example.ini.txt)
+required=(qvTarvik.exe qvTarvikA.exe qvTarvikC.exe qvTarvikCA.exe README.txt Lang/example.ini.txt guide/guide.md)
+# Everything the zip holds (the guide's pictures too) is installed the same
+# way and removed again by the uninstaller.
+mapfile -t shipped < <(unzip -Z1 "$zip" | grep -v '/$')
+for f in "${required[@]}"; do
+  printf '%s\n' "${shipped[@]}" | grep -qxF "$f" || fail "the zip lacks $f"
+done
+# every picture the guide shows
+while read -r img; do
+  printf '%s\n' "${shipped[@]}" | grep -qxF "guide/$img" || fail "the zip lacks the guide's picture guide/$img"
+done < <(grep -o '](images/[^)]*)' "$(dirname "$0")/../../docs/guide.md" | sed 's/^](//; s/)$//' | sort -u)
 programs=(qvTarvik.exe qvTarvikA.exe qvTarvikC.exe qvTarvikCA.exe)
 # What a program may import: the system's own DLLs, nothing the toolchain ships.
 system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|ole32|oleaut32|advapi32|msvcrt|psapi|version|uuid|shlwapi|uxtheme|winmm|ws2_32)\.dll$'
@@ -103,6 +113,9 @@ check_counters() {
 # a program that shows no window could not be told from a lost one.)
 check_window() {
   local dir=$1 what=$2 exe=$3 pid wid="" status
+  # The version panel would load the maker's page on its own: tests stay off
+  # the network. The program rewrites the file with its state when it closes.
+  printf '[Main]\r\nVInfoFetch=0\r\n' >"$dir/$exe.ini"
   (cd "$dir" && exec wine "$dir/$exe") >/dev/null 2>&1 &
   pid=$!
   find_window() {
@@ -138,7 +151,8 @@ check_window() {
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --clearmodifiers alt+F4 2>/dev/null
   wait_for 20 eval '! kill -0 '"$pid"' 2>/dev/null' || { fail "$what $exe did not close on Alt+F4"; wineserver -k; }
-  [ -f "$dir/$exe.ini" ] || fail "$what $exe wrote no settings file beside itself"
+  grep -q '^\[Main\]' "$dir/$exe.ini" 2>/dev/null && [ "$(grep -c . "$dir/$exe.ini")" -gt 2 ] ||
+    fail "$what $exe wrote no settings file beside itself"
 }
 
 uninstall() {

@@ -115,8 +115,13 @@ const Message kMessages[] = {
     {u"U_RunCounts", "dd"},   // files met, files counted, after a cancel
     {u"U_RunNotRead", "d"},   // files that could not be read
     {u"U_FileNotRead", "s"},  // file path
+    {u"U_DirNotRead", "s"},   // folder path
+    {u"U_RunDirNotRead", "d"}, // folders that could not be listed
     {u"U_SameReport", "s"},   // report path
     {u"U_ReportDevice", "s"}, // report path
+    {u"U_NoJson", ""},
+    {u"U_ErrCreateJson", ""},
+    {u"U_SameReportJson", "s"}, // report path
     {u"U_NotDir", "s"},       // folder path
     // main page
     {u"U_DirExist", ""},

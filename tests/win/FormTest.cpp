@@ -292,3 +292,38 @@ TEST(Form, CentresOverItsParentFormOrTheScreen) {
     EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 100) / 2);
     DropQuit();
 }
+
+// The caption row of a top-level window as drawn, read from its window DC.
+static std::vector<COLORREF> CaptionRow(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int y = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    std::vector<COLORREF> row;
+    HDC dc = GetWindowDC(hwnd);
+    for (int x = GetSystemMetrics(SM_CXFRAME); x < r.right - r.left - GetSystemMetrics(SM_CXFRAME); x += 3)
+        row.push_back(GetPixel(dc, x, y));
+    ReleaseDC(hwnd, dc);
+    return row;
+}
+
+TEST(Form, AFormShownAfterItsControlTookTheFocusHasAnActiveCaption) {
+    DropQuit();
+    Form form;
+    form.SetText(u"Caption");
+    form.SetBoundsAndLayout(40, 40, 320, 160);
+    form.AddChild(NewButton(u"first"));
+    // the children are made while the form is hidden, and the first one takes the focus
+    form.CreateHandle();
+    form.SetVisible(true);
+    Pump();
+    ASSERT_EQ(GetForegroundWindow(), form.GetHandle());
+    std::vector<COLORREF> shown = CaptionRow(form.GetHandle());
+    SendMessage(form.GetHandle(), WM_NCACTIVATE, FALSE, 0);
+    std::vector<COLORREF> inactive = CaptionRow(form.GetHandle());
+    SendMessage(form.GetHandle(), WM_NCACTIVATE, TRUE, 0);
+    std::vector<COLORREF> active = CaptionRow(form.GetHandle());
+    ASSERT_NE(active, inactive) << "the two looks of the caption differ";
+    EXPECT_EQ(shown, active) << "the form in front is drawn active";
+    form.Dispose();
+    DropQuit();
+}

@@ -30,6 +30,21 @@ void CALLBACK ClickOk(HWND, UINT, UINT_PTR id, DWORD) {
     QueueClick(gDialog->GetOkButton()->GetHandle());
 }
 
+// Esc once the dialog shows; should it still be open two seconds later, the
+// test fails and OK ends it.
+int gEscTicks = 0;
+void CALLBACK PressEsc(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!gDialog || !IsWindowVisible(gDialog->GetHandle())) return;
+    if (gEscTicks++ == 0) {
+        KeyEvent(VK_ESCAPE, false);
+        KeyEvent(VK_ESCAPE, true);
+    } else if (gEscTicks > 20) {
+        KillTimer(nullptr, id);
+        ADD_FAILURE() << "Esc left the message dialog open";
+        QueueClick(gDialog->GetOkButton()->GetHandle());
+    }
+}
+
 class MessageDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,18 +108,23 @@ TEST_F(MessageDialogTest, LongTextsWrapAndTheSecondTextFollows) {
     EXPECT_EQ(WindowTextW(d->GetHandle()), L"About");
 }
 
-TEST_F(MessageDialogTest, OkEndsTheModalRunWithSix) {
+TEST_F(MessageDialogTest, OkAndEscEndTheModalRunWithSix) {
     IconList icons(32, 32);
     ASSERT_TRUE(icons.AddResource(101));  // the program's icon
-    MessageDialog* d = new MessageDialog(Str(u"Counting finished."), &icons, 101, Str(u"qvTarvik"));
-    owner.AddOwned(d);
-    d->Centre();
-    gDialog = d;
-    UINT_PTR t = SetTimer(nullptr, 0, 100, ClickOk);
-    EXPECT_EQ(d->ShowModal(), MessageDialog::kResultOk);
-    KillTimer(nullptr, t);
-    gDialog = nullptr;
-    EXPECT_TRUE(IsWindowEnabled(owner.GetHandle()));
+    const TIMERPROC ways[] = {ClickOk, PressEsc};
+    for (TIMERPROC way : ways) {
+        SCOPED_TRACE(way == ClickOk ? "OK clicked" : "Esc pressed");
+        MessageDialog* d = new MessageDialog(Str(u"Counting finished."), &icons, 101, Str(u"qvTarvik"));
+        owner.AddOwned(d);
+        d->Centre();
+        gDialog = d;
+        gEscTicks = 0;
+        UINT_PTR t = SetTimer(nullptr, 0, 100, way);
+        EXPECT_EQ(d->ShowModal(), MessageDialog::kResultOk);
+        KillTimer(nullptr, t);
+        gDialog = nullptr;
+        EXPECT_TRUE(IsWindowEnabled(owner.GetHandle()));
+    }
 }
 
 } // namespace

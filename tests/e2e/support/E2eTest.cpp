@@ -116,6 +116,12 @@ std::wstring E2eTest::CopyProgram(const std::wstring& base, const std::wstring& 
     std::wstring from = ProgramPath(base);
     std::wstring to = folder + L"\\" + base + Suffix() + L".exe";
     EXPECT_TRUE(CopyFileTo(from, to)) << "cannot copy " << drive::Utf8(from) << " to " << drive::Utf8(to);
+    // The window program loads the maker's version page on its own unless its
+    // settings say not to: tests never go to the network.
+    if (base == L"qvTarvik") {
+        EXPECT_TRUE(WriteFileBytes(to + L".ini", kSettingsNoFetch))
+            << "cannot write the settings of " << drive::Utf8(to);
+    }
     return to;
 }
 

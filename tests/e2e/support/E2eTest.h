@@ -37,6 +37,11 @@ namespace e2e {
 const int kStartMs = 30000;
 const int kWaitMs = 10000;
 
+// The start of a settings file that keeps the window program's version panel
+// from loading the maker's page on its own: no test goes to the network. A
+// test that writes its own settings file starts it with this.
+const char kSettingsNoFetch[] = "[Main]\r\nVInfoFetch=0\r\n";
+
 // The build under test: L"" for the wide programs, L"A" for the narrow ones.
 std::wstring Suffix();
 // Where this test program and the build's programs are.
@@ -63,7 +68,8 @@ protected:
     // a look after it ends: <artifacts>\work\<Suite.Test>.
     const std::wstring& WorkFolder() const { return mWork; }
     // Copies the build's program into a subfolder of the work folder and
-    // returns the copy's path.
+    // returns the copy's path. The window program gets a settings file that
+    // keeps its version panel from loading a page on its own (VInfoFetch=0).
     std::wstring CopyProgram(const std::wstring& base, const std::wstring& subfolder = L"app");
     // Starts a program (it is ended at the test's end if it still runs); the
     // test fails at once when it cannot start.
