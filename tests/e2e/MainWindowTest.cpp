@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, AFolderListedInOtherLetterCaseIsATwin) {
     std::wstring upper = tree + L"\\";
     for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
     ASSERT_NE(upper, tree + L"\\");
-    ASSERT_TRUE(WriteFileBytes(exe + L".ini", "[Main]\r\nmainPage.lstDirs=-1\r\nmainPage.lstDirsData=" +
+    ASSERT_TRUE(WriteFileBytes(exe + L".ini", std::string(kSettingsNoFetch) + "mainPage.lstDirs=-1\r\nmainPage.lstDirsData=" +
                                                   Utf8(upper) + "~\t\r\n"));
     Window form = StartMain();
     ASSERT_TRUE(form);
