@@ -22,8 +22,8 @@ enum FileError {
     kFileOk = 0,
     kFileNotFound,        // no such file or folder
     kFileAccessDenied,    // exists but cannot be used this way (rights, sharing, a folder)
-    kFilePathUnreachable, // this build cannot address the path (too long, or characters
-                          // the narrow build's code page cannot hold)
+    kFilePathUnreachable, // the path cannot be addressed at all (longer than the system
+                          // can name, or units no system name decodes to)
     kFileNoMemory,        // the data cannot be held in memory
     kFileFailed,          // any other failure of the system call
     kFileExists           // a new file was asked for and the name is taken

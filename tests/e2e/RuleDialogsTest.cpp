@@ -188,6 +188,14 @@ TEST_F(RuleDialogsTest, JapaneseChosenOnTheOptionsPageSwitchesAtOnceAndAfterARes
         EXPECT_EQ(2u, Finder::All(Match().Class(L"Button").Text(kAddEditJa).Process(app->Id())).size())
             << "the main page's buttons are still English";
     }
+    // the tabs too
+    if (Suffix() == L"A") {
+        EXPECT_NE(L"Count", tabs.TabText(0));
+        EXPECT_NE(L"Options", tabs.TabText(1));
+    } else {
+        EXPECT_EQ(L"\u30AB\u30A6\u30F3\u30C8", tabs.TabText(0));
+        EXPECT_EQ(L"\u30AA\u30D7\u30B7\u30E7\u30F3", tabs.TabText(1));
+    }
     ASSERT_TRUE(Input::ClickTab(tabs, 1));
     Shot(L"options-ja");
     Close(form);
@@ -314,19 +322,23 @@ TEST_F(RuleDialogsTest, ANewTemplatesCaptionHeadsTheReport) {
     Window body = C(d, {L"Edit", 205, 109});
     ASSERT_TRUE(body.SetText(L""));
     ASSERT_TRUE(Input::TypeInto(title, L"Lines Of Real Code"));
+    Type(d, kTemplateName, L"Code Only");
+    Press(d, kTemplateOK);
+    EXPECT_EQ(L"Please enter the body lines.", Answer(IDOK));
     Press(d, kToBody);
     ASSERT_TRUE(Finder::WaitUntil([&] { return body.Text() == L"[CODE_LINE]\r\n"; }, kWaitMs)) << Utf8(body.Text());
-    Type(d, kTemplateName, L"Code Only");
     Press(d, kTemplateOK);
     EXPECT_EQ(L"Create a new template with this name?", Answer(IDYES));
     ASSERT_TRUE(Finder::WaitGone(d, kWaitMs));
 
-    // in all five template lists of the main page; the main one chosen
+    // in all five template lists of the main page beside the one it was
+    // made from; the main one chosen
     std::vector<Window> combos = AllOf(L"ComboBox", nullptr);
     ASSERT_EQ(5u, combos.size());
     for (const Window& c : combos) {
         const std::vector<std::wstring> names = c.ComboItems();
         EXPECT_NE(names.end(), std::find(names.begin(), names.end(), L"Code Only"));
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), L"Mainly Template"));
     }
     ASSERT_TRUE(Select(combos[0], L"Code Only"));
 
@@ -372,5 +384,31 @@ TEST_F(RuleDialogsTest, EscAfterAMessageBoxClosesOnlyTheBox) {
         ASSERT_TRUE(Input::Keys(L"esc"));
         ASSERT_TRUE(Finder::WaitGone(d, kWaitMs)) << "a second Esc left the dialog open";
     }
+    Close(form);
+}
+
+TEST_F(RuleDialogsTest, ALanguageMadeBeforeCancelIsKeptInTheRuleSetFile) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    Window d = OpenFType(L"");
+    ASSERT_TRUE(d);
+    Type(d, kName, L"Omega");
+    Type(d, kGroup, L"Tests");
+    Press(d, kLNew);
+    EXPECT_EQ(L"Create a new language with this name?", Answer(IDYES));
+    Press(d, kTypeCancel);
+    ASSERT_TRUE(Finder::WaitGone(d, kWaitMs));
+    Close(form);
+    EXPECT_NE(std::string::npos, ReadFileBytes(exe + L".lang").find("Omega")) << "the language was not saved";
+
+    // and it is there in the next session
+    form = StartMain();
+    ASSERT_TRUE(form);
+    d = OpenFType(L"");
+    ASSERT_TRUE(d);
+    const std::vector<std::wstring> names = C(d, kName).ComboItems();
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), L"Omega"));
+    ASSERT_TRUE(Input::Keys(L"esc"));
+    ASSERT_TRUE(Finder::WaitGone(d, kWaitMs));
     Close(form);
 }

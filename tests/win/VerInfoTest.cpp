@@ -500,9 +500,11 @@ TEST(SystemBrowserKeysTest, EveryKeyButF12GoesToTheBrowser) {
     EXPECT_FALSE(SystemBrowser::ForwardKey(nullptr, msg));
 }
 
-// The test prefixes have no browser engine: the control must still be made
-// and destroyed without a failure, and answer as an empty browser.
-TEST_F(VerInfoTest, SystemBrowserWithoutAnEngineLeavesAnEmptyWindow) {
+// The test prefixes have no browser engine (the browser object may still be
+// made): the control is made and destroyed without a failure, answers as an
+// empty browser when there is no object, and a page written into a document
+// reads back.
+TEST_F(VerInfoTest, SystemBrowserIsMadeAndDestroyedWithoutAFailure) {
     LogCapture log;
     SystemBrowser* b = new SystemBrowser();
     b->SetStart(nullptr, Str(u"about:blank"));
@@ -515,7 +517,23 @@ TEST_F(VerInfoTest, SystemBrowserWithoutAnEngineLeavesAnEmptyWindow) {
     EXPECT_STREQ(cls, L"kqIE");
     std::string source;
     std::printf("the system's browser object %s\n", b->HasBrowser() ? "was made" : "is not available");
-    if (!b->HasBrowser()) {
+    if (b->HasBrowser()) {
+        for (int i = 0; i < 100 && !b->IsReady(); ++i) {
+            Pump();
+            Sleep(30);
+        }
+        const std::string page = "<html><body>[#CLIENT_SELF#]</body></html>";
+        if (b->WritePage(page)) {
+            Pump();
+            ASSERT_TRUE(b->GetPageSource(source));
+            std::string address;
+            EXPECT_EQ(VersionPage::FindMarkers(source.data(), source.size(), address), VersionPage::kShowSelf)
+                << source;
+        } else {
+            std::printf("no document to write a page into\n");
+            EXPECT_FALSE(b->GetPageSource(source));
+        }
+    } else {
         EXPECT_TRUE(b->IsReady());
         EXPECT_FALSE(b->Navigate(Str(u"about:blank")));
         EXPECT_FALSE(b->GetPageSource(source));
@@ -525,6 +543,49 @@ TEST_F(VerInfoTest, SystemBrowserWithoutAnEngineLeavesAnEmptyWindow) {
     form->RemoveChild(b);
     b->Dispose();
     delete b;
+    Pump();
+    EXPECT_FALSE(log.Contains(u"FATAL")) << Utf8(log.GetText());
+}
+
+// The panel with the system's browser and its own steps, started at a page
+// that needs no network: whatever the engine makes of it, nothing fails and
+// the browser goes cleanly when the remove choice is checked.
+class SystemBrowserPanel : public VerInfo {
+public:
+    SystemBrowserPanel() : VerInfo(true) {}
+    std::vector<int> delays;
+
+protected:
+    void StartStepTimer(int ms) override { delays.push_back(ms); }
+    void StopStepTimer() override {}
+};
+
+TEST_F(VerInfoTest, PanelWithTheSystemBrowserShowsAndRemovesItWithoutAFailure) {
+    LogCapture log;
+    SystemBrowserPanel* p = new SystemBrowserPanel();
+    p->SetStartAddress(Str(u"about:blank"));
+    p->SetBoundsAndLayout(1, 40, 398, 358);
+    form->AddChild(p);
+    Pump();
+    p->Step();
+    ASSERT_NE(p->GetBrowser(), nullptr);
+    EXPECT_EQ(p->GetStep(), 202) << "a start address skips the redirect stage";
+    for (int i = 0; i < 100 && p->GetStep() < 302; ++i) {
+        Pump();
+        Sleep(30);
+        p->Step();
+    }
+    std::printf("the system's browser %s about:blank\n", p->GetStep() >= 302 ? "loaded" : "never loaded");
+    p->GetRemoveBox()->SetChecked(true);
+    if (p->GetStep() < 302) {
+        for (int i = 0; i < 400 && p->GetStep() <= 301; ++i) p->Step();
+    } else {
+        p->Step();
+    }
+    EXPECT_EQ(p->GetBrowser(), nullptr);
+    EXPECT_TRUE(p->GetReShowButton()->IsEnabled());
+    Pump();
+    delete p;
     Pump();
     EXPECT_FALSE(log.Contains(u"FATAL")) << Utf8(log.GetText());
 }
