@@ -15,8 +15,10 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  --html FILE     write the HTML report (UTF-8) to FILE\n"
-    "  --csv FILE      write the CSV report (ANSI code page) to FILE;\n"
-    "                  at least one of --html and --csv is required\n"
+    "  --csv FILE      write the CSV report (ANSI code page) to FILE\n"
+    "  --json FILE     write the counts as JSON (UTF-8) to FILE: every file's\n"
+    "                  row and the four summations, counts as numbers;\n"
+    "                  at least one of --html, --csv and --json is required\n"
     "  --config FILE   take the rule set (file types, languages, templates and\n"
     "                  their selection) from a saved configuration or rule-set file,\n"
     "                  an INI file with a [Config] section; what it leaves out comes\n"
@@ -27,6 +29,8 @@ const char kUsage[] =
     "                  ending in .ini; says which it loaded. Default: en-US\n"
     "  --log FILE      write the log (errors, warnings, notes) to FILE; without\n"
     "                  it no log file is written\n"
+    "  --jobs N        count files on N threads (default: one per processor);\n"
+    "                  the reports and messages are the same for every N\n"
     "  --quiet         no progress output (warnings are still shown)\n"
     "  --help          show this text and exit\n"
     "  --version       show the program's version and exit\n"
@@ -45,7 +49,8 @@ const char kUsage[] =
     "cancelled.\n"
     "\n"
     "Example:\n"
-    "  qvTarvikC --html build/report.html --csv build/report.csv src tests\n";
+    "  qvTarvikC --html build/report.html --csv build/report.csv src tests\n"
+    "  qvTarvikC --json counts.json --jobs 4 src\n";
 
 namespace {
 
@@ -60,12 +65,14 @@ CommandLine::CommandLine()
       mHasCsv(false),
       mLang(u"en-US"),
       mHasLang(false),
+      mHasJson(false),
+      mJobs(0),
       mQuiet(false),
       mHelp(false),
       mVersion(false) {}
 
 bool CommandLine::Parse(const std::vector<Str>& args) {
-    static const wchar* const kValued[] = {u"--html", u"--csv", u"--config", u"--lang", u"--log"};
+    static const wchar* const kValued[] = {u"--html", u"--csv", u"--json", u"--config", u"--lang", u"--log", u"--jobs"};
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
         Str arg(kCodePageUtf16, args[i]);
@@ -123,6 +130,26 @@ bool CommandLine::Parse(const std::vector<Str>& args) {
         } else if (Is(name, u"--csv")) {
             mHasCsv = true;
             mCsv = value;
+        } else if (Is(name, u"--json")) {
+            mHasJson = true;
+            mJson = value;
+        } else if (Is(name, u"--jobs")) {
+            // A whole number from 1 to 256, nothing around it.
+            const int n = value.GetLength();
+            int jobs = 0;
+            bool ok = n > 0 && n <= 3;
+            for (int k = 0; ok && k < n; ++k) {
+                const int c = value.GetAt(k);
+                ok = c >= '0' && c <= '9';
+                jobs = jobs * 10 + (c - '0');
+            }
+            if (!ok || jobs < 1 || jobs > 256) {
+                mError = Str::FromUtf8("option '--jobs' needs a number from 1 to 256, not '");
+                mError.Append(value);
+                mError.Append(u"'");
+                return false;
+            }
+            mJobs = jobs;
         } else if (Is(name, u"--config")) {
             if (value.GetLength() == 0) {
                 mError = Str::FromUtf8("option '--config' needs a file");

@@ -25,6 +25,9 @@ struct CommandLine {
     Str mLang;
     bool mHasLang;  // --lang was given
     Str mLog;       // null: no log file
+    bool mHasJson;
+    Str mJson;
+    int mJobs;      // 0: one per processor
     bool mQuiet;
     bool mHelp;
     bool mVersion;

@@ -15,6 +15,7 @@
 #include "core/Version.h"
 
 #include <exception>
+#include <thread>
 
 using namespace kq;
 using namespace kq::cli;
@@ -100,6 +101,12 @@ bool LoadConfigFile(RuleSet& ruleSet, const Str& path, Str& error) {
     return true;
 }
 
+// The default number of jobs: one per processor the system reports.
+int ProcessorCount() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : (n > 256 ? 256 : int(n));
+}
+
 Str FolderPath(const Str& arg) {
     // An empty argument (an unset shell variable, say) names no folder: left
     // empty, the run reports it as missing instead of counting whatever
@@ -148,7 +155,7 @@ int Count(int argc, char** argv) {
     }
     IniDoc& lang = GetLangDoc();
     // Counting without a report to write is no run at all.
-    if (!cl.mHasHtml && !cl.mHasCsv) return BadUsage(lang.Get(u"Lang.U_NoHtmlExcel"));
+    if (!cl.mHasHtml && !cl.mHasCsv && !cl.mHasJson) return BadUsage(lang.Get(u"Lang.U_NoHtmlExcel"));
     if (!cl.mLog.IsNull()) {
         const Str logPath = Path::MakeAbsolute(cl.mLog);
         if (!GetLog().StartFile(logPath)) {
@@ -178,6 +185,8 @@ int Count(int argc, char** argv) {
     input.mHtmlPath = ReportPath(cl.mHtml);
     input.mCsvChecked = cl.mHasCsv;
     input.mCsvPath = ReportPath(cl.mCsv);
+    input.mJsonChecked = cl.mHasJson;
+    input.mJsonPath = ReportPath(cl.mJson);
     input.TakeSelections(ruleSet);
 
     ConsoleProgress progress(lang, cl.mQuiet);
@@ -185,6 +194,7 @@ int Count(int argc, char** argv) {
     InstallStopHandler();
     ReportOutput reports;
     CountingRun run(progress, messages, reports);
+    run.SetJobs(cl.mJobs > 0 ? cl.mJobs : ProcessorCount());
     run.StartRun(input);
     switch (run.GetOutcome()) {
     case kRunDone: return kExitDone;

@@ -106,6 +106,27 @@ if(program_icon)
 endif()
 kq_write_if_changed(${gen}/setup-defines.nsh "${defs}")
 
+# The user's guide and its pictures, under guide\ (the pictures where the
+# guide's links find them). The installer takes and removes them by name.
+set(guide_md ${KQ_ROOT}/docs/guide.md)
+file(GLOB guide_images CONFIGURE_DEPENDS ${KQ_ROOT}/docs/images/*.png)
+list(SORT guide_images)
+set(guide_nsh "; Generated from docs/images by cmake/Release.cmake.\n!macro GuideInstall\n")
+string(APPEND guide_nsh "  SetOutPath \"$INSTDIR\\guide\"\n  File \"\${STAGE}\\guide\\guide.md\"\n")
+string(APPEND guide_nsh "  SetOutPath \"$INSTDIR\\guide\\images\"\n")
+set(guide_del "!macro GuideUninstall\n  Delete \"$INSTDIR\\guide\\guide.md\"\n")
+set(guide_staged ${stage}/guide/guide.md)
+set(guide_copy COMMAND ${CMAKE_COMMAND} -E copy ${guide_md} ${stage}/guide/guide.md)
+foreach(img ${guide_images})
+  get_filename_component(name ${img} NAME)
+  list(APPEND guide_staged ${stage}/guide/images/${name})
+  list(APPEND guide_copy COMMAND ${CMAKE_COMMAND} -E copy ${img} ${stage}/guide/images/${name})
+  string(APPEND guide_nsh "  File \"\${STAGE}\\guide\\images\\${name}\"\n")
+  string(APPEND guide_del "  Delete \"$INSTDIR\\guide\\images\\${name}\"\n")
+endforeach()
+string(APPEND guide_nsh "!macroend\n${guide_del}  RMDir \"$INSTDIR\\guide\\images\"\n  RMDir \"$INSTDIR\\guide\"\n!macroend\n")
+kq_write_if_changed(${gen}/guide-files.nsh "${guide_nsh}")
+
 # The files as they ship: the programs without their symbol tables.
 set(programs qvTarvik qvTarvikA qvTarvikC qvTarvikCA)
 set(staged)
@@ -114,16 +135,17 @@ foreach(t ${programs})
   list(APPEND staged ${stage}/${t}.exe)
   list(APPEND strip_cmds COMMAND ${CMAKE_STRIP} -o ${stage}/${t}.exe $<TARGET_FILE:${t}>)
 endforeach()
-list(APPEND staged ${stage}/README.txt ${stage}/Lang/example.ini.txt)
+list(APPEND staged ${stage}/README.txt ${stage}/Lang/example.ini.txt ${guide_staged})
 # The same files by their names in the zip and the installed folder.
 string(REPLACE "${stage}/" "" shipped "${staged}")
 add_custom_command(OUTPUT ${staged}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/Lang
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/Lang ${stage}/guide/images
   ${strip_cmds}
+  ${guide_copy}
   COMMAND ${CMAKE_COMMAND} -E copy ${gen}/README.txt ${stage}/README.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${gen}/example.ini.txt ${stage}/Lang/example.ini.txt
-  DEPENDS ${programs} ${gen}/README.txt ${gen}/example.ini.txt
+  DEPENDS ${programs} ${gen}/README.txt ${gen}/example.ini.txt ${guide_md} ${guide_images}
   COMMENT "Staging the release files")
 set(dist_outputs ${staged})
 
@@ -144,8 +166,9 @@ if(KQ_MAKENSIS)
   set(nsi ${KQ_ROOT}/release/qvTarvik.nsi)
   add_custom_command(OUTPUT ${KQ_SETUP}
     COMMAND ${KQ_MAKENSIS} -V2 -NOCD "-DDEFINES=${gen}/setup-defines.nsh" "-DLANGTEXTS=${gen}/setup-texts.nsh"
+      "-DGUIDEFILES=${gen}/guide-files.nsh"
       ${nsi}
-    DEPENDS ${staged} ${nsi} ${gen}/setup-defines.nsh ${gen}/setup-texts.nsh ${program_icon}
+    DEPENDS ${staged} ${nsi} ${gen}/setup-defines.nsh ${gen}/setup-texts.nsh ${gen}/guide-files.nsh ${program_icon}
     COMMENT "Building ${KQ_SETUP}")
   list(APPEND dist_outputs ${KQ_SETUP})
 else()

@@ -44,7 +44,7 @@ LanguageDef* FindLanguage(const RuleSet& ruleSet, const Str& name) {
 
 } // namespace
 
-RunInput::RunInput() : mHtmlChecked(false), mCsvChecked(false), mRuleSet(nullptr) {
+RunInput::RunInput() : mHtmlChecked(false), mCsvChecked(false), mJsonChecked(false), mRuleSet(nullptr) {
     for (int i = 0; i < kTemplates; ++i) mTemplateIndex[i] = -1;
     for (int i = 0; i < kSummaries; ++i) mSummaryCheck[i] = false;
 }
@@ -72,6 +72,7 @@ CountingRun::CountingRun(RunProgress& progress, RunMessages& messages, RunOutput
       mOutput(output),
       mLangDoc(nullptr),
       mOutcome(kRunIdle),
+      mJobs(1),
       mReportCount(0),
       mReportIdCount(0),
       mUnlistedFolders(0),
@@ -116,18 +117,31 @@ bool CountingRun::StartRun(RunInput& input) {
 
     const Str html = input.mHtmlChecked ? input.mHtmlPath : Str();
     const Str csv = input.mCsvChecked ? input.mCsvPath : Str();
+    const Str json = input.mJsonChecked ? input.mJsonPath : Str();
+    // Two reports written into one file would garble each other.
+    const Str* sharedPath = nullptr;
+    const wchar* shared = nullptr;
     if (!html.IsEmpty() && !csv.IsEmpty() && Path::SameFile(html, csv)) {
-        // Both reports written into one file would garble each other.
+        shared = u"Lang.U_SameReport";
+        sharedPath = &csv;
+    } else if (!json.IsEmpty() && ((!html.IsEmpty() && Path::SameFile(html, json)) ||
+                                   (!csv.IsEmpty() && Path::SameFile(csv, json)))) {
+        shared = u"Lang.U_SameReportJson";
+        sharedPath = &json;
+    }
+    if (shared != nullptr) {
         mProgress.End();
         mOutcome = kRunCreateFailed;
-        mMessages.ShowError(Lang().GetFormat(u"Lang.U_SameReport", csv));
+        mMessages.ShowError(Lang().GetFormat(shared, *sharedPath));
         return false;
     }
-    if (!mOutput.Open(html, csv)) {
+    if (!mOutput.Open(html, csv, json)) {
         mProgress.End();
         mOutcome = kRunCreateFailed;
-        mMessages.ShowError(
-            Text(mOutput.FailedReport() == kReportCsv ? u"Lang.U_ErrCreateExcel" : u"Lang.U_ErrCreateHtml"));
+        const ReportKind failed = mOutput.FailedReport();
+        mMessages.ShowError(Text(failed == kReportCsv    ? u"Lang.U_ErrCreateExcel"
+                                 : failed == kReportJson ? u"Lang.U_ErrCreateJson"
+                                                         : u"Lang.U_ErrCreateHtml"));
         return false;
     }
     NoteReportPaths(input);
@@ -144,13 +158,17 @@ bool CountingRun::StartRun(RunInput& input) {
         mWalkInput = &input;
         mProgress.SetRunControl(this);
         // After a cancel the run goes on with what was counted.
-        WalkFolders(mPaths);
+        if (mJobs > 1)
+            WalkPooled(mPaths, ruleSet);
+        else
+            WalkFolders(mPaths);
         mProgress.SetRunControl(nullptr);
         mWalkInput = nullptr;
         if (mFinishedNow) {
             written = mFinishedWritten;
         } else {
             WriteSummations(input);
+            mOutput.WriteRunEnd(mAllFiles, mTreated, mUnreadable, mUnlistedFolders, !mCancelled);
             written = mOutput.Close();
         }
     } catch (...) {
@@ -174,18 +192,17 @@ bool CountingRun::StartRun(RunInput& input) {
     if (!written) {
         // Reporting success here would leave the user with a report that
         // silently lacks rows.
-        Str which;
-        if (mOutput.FailedReport() == kReportHtml) {
-            which = html;
-        } else if (mOutput.FailedReport() == kReportCsv) {
-            which = csv;
-        } else {
-            which = Str(kCodePageUtf16, 0);
-            which.Append(!html.IsEmpty() ? html : csv);
-            if (!html.IsEmpty() && !csv.IsEmpty()) {
-                which.Append(u", ");
-                which.Append(csv);
-            }
+        // Only the reports that failed are named; all of them when the
+        // output cannot tell.
+        unsigned failed = mOutput.FailedReports();
+        if (failed == 0) failed = kReportHtml | kReportCsv | kReportJson;
+        Str which(kCodePageUtf16, 0);
+        const Str* paths[] = {&html, &csv, &json};
+        const unsigned kinds[] = {kReportHtml, kReportCsv, kReportJson};
+        for (int i = 0; i < 3; ++i) {
+            if ((failed & kinds[i]) == 0 || paths[i]->IsEmpty()) continue;
+            if (which.GetLength() > 0) which.Append(u", ");
+            which.Append(*paths[i]);
         }
         mOutcome = kRunWriteFailed;
         mMessages.ShowError(Lang().GetFormat(u"Lang.U_ErrWriteReport", which));
@@ -246,14 +263,17 @@ bool CountingRun::CheckInput(RunInput& input) {
         if (!Path::EndsWithSeparator(path)) path.Append(u"\\");
         mPaths.Add(path);
     }
-    if (!input.mHtmlChecked && !input.mCsvChecked) return Fail(Text(u"Lang.U_NoHtmlExcel"));
+    if (!input.mHtmlChecked && !input.mCsvChecked && !input.mJsonChecked) return Fail(Text(u"Lang.U_NoHtmlExcel"));
     if (input.mHtmlChecked && input.mHtmlPath.IsEmpty()) return Fail(Text(u"Lang.U_NoHtml"));
     if (input.mCsvChecked && input.mCsvPath.IsEmpty()) return Fail(Text(u"Lang.U_NoExcel"));
+    if (input.mJsonChecked && input.mJsonPath.IsEmpty()) return Fail(Text(u"Lang.U_NoJson"));
     // A device takes the bytes and keeps nothing.
     if (input.mHtmlChecked && Path::IsDevice(input.mHtmlPath))
         return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mHtmlPath));
     if (input.mCsvChecked && Path::IsDevice(input.mCsvPath))
         return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mCsvPath));
+    if (input.mJsonChecked && Path::IsDevice(input.mJsonPath))
+        return Fail(Lang().GetFormat(u"Lang.U_ReportDevice", input.mJsonPath));
 
     RuleSet* ruleSet = input.mRuleSet;
     bool anyChecked = false;
@@ -301,8 +321,9 @@ bool CountingRun::ResolveLanguages(RuleSet& ruleSet) {
 
 void CountingRun::NoteReportPaths(const RunInput& input) {
     mReportCount = 0;
-    const Str* paths[2] = {input.mHtmlChecked ? &input.mHtmlPath : nullptr,
-                           input.mCsvChecked ? &input.mCsvPath : nullptr};
+    const Str* paths[3] = {input.mHtmlChecked ? &input.mHtmlPath : nullptr,
+                           input.mCsvChecked ? &input.mCsvPath : nullptr,
+                           input.mJsonChecked ? &input.mJsonPath : nullptr};
     for (const Str* p : paths) {
         if (p == nullptr || p->IsEmpty()) continue;
         mReportPaths[mReportCount] = Path::Normalise(*p);
@@ -373,12 +394,74 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
     return true;
 }
 
+bool CountingRun::WalkPooled(const List<Str>& paths, RuleSet& ruleSet) {
+    CountingPool pool(ruleSet.mFileTypes, ruleSet.mLanguages, *this, mJobs);
+    pool.Start(paths);
+    // Each path as the one-thread walk meets it: asked whether to stop, then
+    // shown; a file's counting is taken over as if it had been done here.
+    for (CountingPool::Entry* entry = pool.Next(); entry != nullptr; entry = pool.Next()) {
+        // What listing the last folder met belongs to that folder.
+        if (entry->kind == CountingPool::Entry::kListFailed) std::rethrow_exception(entry->failure);
+        if (entry->kind == CountingPool::Entry::kFolderNotRead) {
+            FolderNotRead(entry->path);
+            pool.Pop();
+            continue;
+        }
+        if (mProgress.ShouldStop(true) || mFinishedNow) {
+            if (!mCancelled) mMessages.ShowStatusText(Text(u"Lang.U_Canceled"));
+            mCancelled = true;
+            pool.Stop();
+            return false;
+        }
+        if (entry->kind != CountingPool::Entry::kReport) {
+            mProgress.SetMessage(entry->path);
+            FormatRunCounts(mCountsText, mAllFiles, mTreated);
+            mProgress.SetStatus(mCountsText);
+            if (entry->kind == CountingPool::Entry::kFile) TakeResult(*entry, ruleSet);
+        }
+        pool.Pop();
+    }
+    return true;
+}
+
+// What CountFile does to the run, its types and languages, from a worker's
+// counting of the file, in the same order.
+void CountingRun::TakeResult(const CountingPool::Entry& entry, RuleSet& ruleSet) {
+    FileTypeDef* type = entry.type;
+    if (type != nullptr) {
+        if (entry.failure) std::rethrow_exception(entry.failure);
+        if (entry.ownOutput) return;
+        ++mTreated;
+        for (const CountingPool::FileEvent& e : entry.events) {
+            switch (e.kind) {
+            case CountingPool::FileEvent::kStatus: SetStatus(e.text); break;
+            case CountingPool::FileEvent::kRunCounts:
+                FormatRunCounts(mCountsText, mAllFiles, mTreated);
+                SetStatus(mCountsText);
+                break;
+            case CountingPool::FileEvent::kNotRead: FileNotRead(entry.path); break;
+            case CountingPool::FileEvent::kWarn: FileCounter::WarnFile(e.format, entry.path); break;
+            }
+        }
+        type->mCounts.Add(entry.typeCounts);
+        for (const CountingPool::LanguageShare& share : entry.languages) {
+            LanguageDef* lang = ruleSet.mLanguages.GetAt(share.index);
+            lang->mCounts.Add(share.counts);
+            if (share.used) lang->mUsed = true;
+        }
+        if (entry.unreadable) ++mUnreadable;
+        if (entry.rowWritten) WriteFileRow(entry.path, entry.fileCounts, *type);
+    }
+    ++mAllFiles;
+}
+
 void CountingRun::FinishNow() {
     if (!mWalkInput || mFinishedNow) return;
     mFinishedNow = true;
     mCancelled = true;
     try {
         WriteSummations(*mWalkInput);
+        mOutput.WriteRunEnd(mAllFiles, mTreated, mUnreadable, mUnlistedFolders, false);
         mFinishedWritten = mOutput.Close();
     } catch (...) {
         mFinishedWritten = false;
@@ -399,9 +482,12 @@ void CountingRun::WriteSummations(RunInput& input) {
     RuleSet& ruleSet = *input.mRuleSet;
     static const wchar* const kCaptions[kSummarySlots] = {u"Lang.U_GroupByGroup", u"Lang.U_GroupByLang",
                                                           u"Lang.U_GroupByExt", u"Lang.U_GroupAll"};
+    const bool every = mOutput.WantsEverySummation();
     for (int k = 0; k < kSummarySlots; ++k) {
-        if (!input.mSummaryCheck[k]) continue;
-        mOutput.BeginSection(Text(kCaptions[k]), *SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateGroup + k]));
+        if (!input.mSummaryCheck[k] && !every) continue;
+        mOutput.BeginSection(k, Text(kCaptions[k]),
+                             input.mSummaryCheck[k] ? SelectedTemplate(ruleSet, input.mTemplateIndex[kTemplateGroup + k])
+                                                    : nullptr);
         switch (k) {
         case kSummarySlotGroup: SumByGroup(ruleSet); break;
         case kSummarySlotLanguage: SumByLanguage(ruleSet); break;

@@ -3,6 +3,7 @@
 
 #include "core/List.h"
 #include "core/Str.h"
+#include "engine/CountingPool.h"
 #include "engine/FileCounter.h"
 #include "engine/RunInput.h"
 #include "engine/RunMessages.h"
@@ -37,7 +38,7 @@ enum RunOutcome {
 // Folder links met during the walk are not followed (a link cycle would make
 // the walk endless), and the run's own report files are not counted when
 // they lie inside a walked folder.
-class CountingRun : public FileCounter, private CountSink, private RunControl {
+class CountingRun : public FileCounter, private CountSink, private RunControl, private WalkRules {
 public:
     CountingRun(RunProgress& progress, RunMessages& messages, RunOutput& output);
     ~CountingRun() override;
@@ -56,6 +57,11 @@ public:
     // run was cancelled.
     bool WalkFolders(const List<Str>& paths);
 
+    // Worker threads that count files (1, the default: the run's own thread
+    // counts them). Rows, sums, progress and messages are the same either way.
+    void SetJobs(int jobs) { mJobs = jobs < 1 ? 1 : jobs; }
+    int GetJobs() const { return mJobs; }
+
     RunOutcome GetOutcome() const { return mOutcome; }
     // The existing folders of the last run, each ending with a separator.
     const List<Str>& GetPaths() const { return mPaths; }
@@ -73,6 +79,16 @@ private:
     void FileNotRead(const Str& path) override;
     void FolderNotRead(const Str& path);
     bool IsOwnOutput(const platform::FileId& id) const override;
+
+    // WalkRules
+    FileTypeDef* ClaimingType(const Str& path) const override { return FindFileType(path); }
+    bool IsReportPath(const Str& path) const override { return IsReportFile(path); }
+    bool IsReportId(const platform::FileId& id) const override { return IsOwnOutput(id); }
+
+    // The walk with the files counted by a pool of workers; false when the
+    // run was cancelled.
+    bool WalkPooled(const List<Str>& paths, RuleSet& ruleSet);
+    void TakeResult(const CountingPool::Entry& entry, RuleSet& ruleSet);
 
     IniDoc& Lang();
     Str Text(const wchar* key);
@@ -93,13 +109,14 @@ private:
     RunOutput& mOutput;
     IniDoc* mLangDoc;
     RunOutcome mOutcome;
+    int mJobs;
     List<Str> mPaths;
     // The reports being written, in the form paths are compared in, and
     // their last parts for a quick first test.
-    Str mReportPaths[2];
-    Str mReportNames[2];
+    Str mReportPaths[3];
+    Str mReportNames[3];
     int mReportCount;
-    platform::FileId mReportIds[2];
+    platform::FileId mReportIds[3];
     int mReportIdCount;
     // Folders met by the walk that could not be listed.
     int32_t mUnlistedFolders;

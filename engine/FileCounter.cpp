@@ -30,12 +30,12 @@ const wchar kUnreadable[] = u"[FileCounter::CountFile]Could not read the file, c
 const wchar kNoMemory[] =
     u"[FileCounter::CountFile]Out of memory while counting the file, counted with 0 lines:%s";
 
+} // namespace
+
 // A file that fails never stops a run; the log says which one it was.
-void WarnFile(const wchar* format, const Str& path) {
+void FileCounter::WarnFile(const wchar* format, const Str& path) {
     LogWarn(format, platform::Path::Shown(path));
 }
-
-} // namespace
 
 void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     static const char kAll[] = "All Files:";

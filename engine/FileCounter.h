@@ -74,6 +74,10 @@ protected:
     // error, when it cannot be opened. Tests replace it to serve files from
     // memory.
     virtual TextSource* OpenText(const Str& path, platform::FileError& error);
+    // Logs a file that could not be counted (format holds one "%s", the
+    // path). A counter on a worker thread keeps the line for the run to log
+    // in the order of the files.
+    virtual void WarnFile(const wchar* format, const Str& path);
 
 private:
     void OnCountLines() override;

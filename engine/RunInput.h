@@ -28,6 +28,9 @@ struct RunInput {
     Str mHtmlPath;
     bool mCsvChecked;
     Str mCsvPath;
+    // The JSON counts (the console counter's --json; the main page has none).
+    bool mJsonChecked;
+    Str mJsonPath;
     // Not owned. Its file types' mChecked decide which files are counted.
     RuleSet* mRuleSet;
     // Indexes into the rule set's templates, -1 (or any index outside the

@@ -4,6 +4,8 @@
 #include "core/Str.h"
 #include "platform/File.h"
 
+#include <cstdint>
+
 namespace kq {
 
 class FileTypeDef;
@@ -11,15 +13,17 @@ class LanguageDef;
 class TemplateDef;
 struct LineCounts;
 
-// Which report a failure concerns.
+// Which report a failure concerns; FailedReports() gives a set of them.
 enum ReportKind {
-    kReportNone,
-    kReportHtml,
-    kReportCsv
+    kReportNone = 0,
+    kReportHtml = 1,
+    kReportCsv = 2,
+    kReportJson = 4
 };
 
 // Where a counting run writes what it counted: in the program and in the
-// console counter the HTML and CSV reports (ReportOutput). The run hands over
+// console counter the HTML and CSV reports, in the console counter also the
+// JSON counts (ReportOutput). The run hands over
 // templates and counts in report order; how they become rows and bytes is
 // the output's. Like the progress display, it is handed to the run and
 // outlives it.
@@ -30,12 +34,20 @@ public:
     // Creates the reports whose paths are given (a null or empty path leaves
     // that one out), replacing existing files. False when one cannot be
     // created: FailedReport() then names it and nothing stays open.
-    virtual bool Open(const Str& htmlPath, const Str& csvPath) = 0;
+    virtual bool Open(const Str& htmlPath, const Str& csvPath, const Str& jsonPath) = 0;
     virtual ReportKind FailedReport() const = 0;
+    // After Close: every report that could not be written completely (a set
+    // of ReportKind); 0 when the output cannot tell which.
+    virtual unsigned FailedReports() const { return FailedReport(); }
     // The report start, the main template as row template and its title row.
     virtual void WriteHead(const TemplateDef& mainTemplate) = 0;
-    // A summation's caption, its template as row template and its title row.
-    virtual void BeginSection(const Str& caption, const TemplateDef& tmpl) = 0;
+    // A summation (slot: by group, by language, by extension, total), its
+    // caption, its template as row template and its title row. A null
+    // template: the summation is switched off, and only an output that wants
+    // every summation gets it (without caption and title).
+    virtual void BeginSection(int slot, const Str& caption, const TemplateDef* tmpl) = 0;
+    // Whether the run hands over the summations that are switched off too.
+    virtual bool WantsEverySummation() const { return false; }
 
     // One counted file: its own counts (mAll set) and the type that claimed it.
     virtual void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) = 0;
@@ -45,12 +57,17 @@ public:
     // counts.mFiles is the run's number of treated files.
     virtual void WriteTotalRow(const LineCounts& counts) = 0;
 
+    // The run's counts, after the summations: files met, counted, not
+    // readable, folders not listed, and whether the walk reached its end.
+    virtual void WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders,
+                             bool complete) {}
+
     // The report end; flushes and closes everything. False when any write
     // since Open failed: the reports are then incomplete. When only one of
     // the two failed, FailedReport() names it afterwards.
     virtual bool Close() = 0;
 
-    // The identities of the open reports (up to two); how many were found.
+    // The identities of the open reports (up to three); how many were found.
     virtual int GetReportIds(platform::FileId* ids) { return 0; }
 };
 

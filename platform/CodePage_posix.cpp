@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,9 @@ namespace platform {
 
 namespace {
 
-int gAnsiCodePage = 0; // 0: not chosen yet
+// 0: not chosen yet. Counting threads read it; the first to find it unset
+// chooses it, each the same page from the environment.
+std::atomic<int> gAnsiCodePage(0);
 
 // Windows-1252 0x80-0x9F. The five bytes Windows leaves unassigned map to the
 // C1 controls of the same value, as MultiByteToWideChar does.
@@ -63,8 +66,9 @@ bool IconvName(int codePage, char* name, size_t size) {
     }
 }
 
-// Converters are opened once per code page and direction and kept: opening
-// one loads a conversion module.
+// Converters are opened once per code page, direction and thread and kept:
+// opening one loads a conversion module, and a converter keeps state of its
+// own, so threads never share one.
 struct ConverterCache {
     std::map<int, iconv_t> decoders, encoders;
     ~ConverterCache() {
@@ -76,7 +80,7 @@ struct ConverterCache {
 };
 
 iconv_t Converter(int codePage, bool toUtf16) {
-    static ConverterCache caches;
+    static thread_local ConverterCache caches;
     std::map<int, iconv_t>& cache = toUtf16 ? caches.decoders : caches.encoders;
     auto it = cache.find(codePage);
     if (it != cache.end()) return it->second;
@@ -179,15 +183,16 @@ bool EncodeSystem(int codePage, const wchar* units, int count, std::string& out)
 
 // 1252 unless chosen by SetAnsiCodePage or the environment (KQ_ANSI_CODEPAGE).
 int GetAnsiCodePage() {
-    if (gAnsiCodePage == 0) {
-        int cp = 1252;
+    int cp = gAnsiCodePage.load(std::memory_order_relaxed);
+    if (cp == 0) {
+        cp = 1252;
         if (const char* env = std::getenv("KQ_ANSI_CODEPAGE")) {
             int v = std::atoi(env);
             if (v > 0 && v != 1200 && v != 1201 && (v == 1252 || v == 65001 || Valid(Converter(v, true)))) cp = v;
         }
-        gAnsiCodePage = cp;
+        gAnsiCodePage.store(cp, std::memory_order_relaxed);
     }
-    return gAnsiCodePage;
+    return cp;
 }
 
 // Chooses what code page 0 means; 0 (or a page that cannot be converted)

@@ -15,6 +15,7 @@ struct LocalTime {
     int minute; // 0-59
     int second; // 0-59
     int milliseconds;
+    int utcOffsetMinutes;  // local time minus UTC at that moment: +60 for UTC+01:00
 };
 
 // The current local time.

@@ -17,6 +17,7 @@ LocalTime FromTm(const struct tm& t, int milliseconds) {
     r.minute = t.tm_min;
     r.second = t.tm_sec > 59 ? 59 : t.tm_sec; // a leap second reads as :59
     r.milliseconds = milliseconds;
+    r.utcOffsetMinutes = int(t.tm_gmtoff / 60);
     return r;
 }
 

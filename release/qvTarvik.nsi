@@ -2,15 +2,17 @@
 ; beside itself, so it goes where the user may write without administrator
 ; rights: the user's own programs folder, never Program Files.
 ;
-; The build (cmake/Release.cmake) passes two generated files: DEFINES, with
+; The build (cmake/Release.cmake) passes generated files: DEFINES, with
 ; the product's name, version and maker, STAGE (the files to install) and
-; OUTFILE, and LANGTEXTS, the texts taken from the language packs.
+; OUTFILE, LANGTEXTS, the texts taken from the language packs, and
+; GUIDEFILES, the user's guide and its pictures by name.
 ;
 ; Command line: /S silent, /D=FOLDER another folder (last on the line).
 ; The uninstaller: /S silent, /PURGE also deletes the user's own files.
 
 Unicode true
 !include /CHARSET=UTF8 "${DEFINES}"
+!include "${GUIDEFILES}"
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
@@ -74,6 +76,8 @@ Section "-Program"
   File "${STAGE}\README.txt"
   SetOutPath "$INSTDIR\Lang"
   File "${STAGE}\Lang\example.ini.txt"
+  !insertmacro GuideInstall
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; Shortcuts start in the program's folder.
@@ -110,6 +114,7 @@ Section "un.$(SetupProgram)" UnSecProgram
   Delete "$INSTDIR\qvTarvikCA.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\Lang\example.ini.txt"
+  !insertmacro GuideUninstall
   Delete "$INSTDIR\uninstall.exe"
   Delete "${MENU_FOLDER}\qvTarvik.lnk"
   Delete "${MENU_FOLDER}\qvTarvik (ANSI).lnk"

@@ -8,56 +8,111 @@
 
 namespace kq {
 
-ReportOutput::ReportOutput() : mRow(new RowTemplate()) {}
+ReportOutput::ReportOutput()
+    : mRow(new RowTemplate()), mTemplateRows(true), mCreateFailed(kReportNone), mJsonFailed(false) {}
 
 ReportOutput::~ReportOutput() {
     delete mRow;
 }
 
-bool ReportOutput::Open(const Str& htmlPath, const Str& csvPath) {
-    return mWriter.OpenReports(htmlPath, csvPath);
+bool ReportOutput::Open(const Str& htmlPath, const Str& csvPath, const Str& jsonPath) {
+    mTemplateRows = true;
+    mCreateFailed = kReportNone;
+    mJsonFailed = false;
+    if (!mWriter.OpenReports(htmlPath, csvPath)) {
+        mCreateFailed = mWriter.FailedReport();
+        return false;
+    }
+    if (!jsonPath.IsNull() && jsonPath.GetLength() > 0 && !mJson.Open(jsonPath)) {
+        // As with the CSV file: the reports made before it stay empty.
+        mCreateFailed = kReportJson;
+        mWriter.CloseAsTheyAre();
+        return false;
+    }
+    return true;
 }
 
 ReportKind ReportOutput::FailedReport() const {
-    return mWriter.FailedReport();
+    if (mCreateFailed != kReportNone) return mCreateFailed;
+    // Only a report that failed alone is named.
+    switch (FailedReports()) {
+    case kReportHtml: return kReportHtml;
+    case kReportCsv: return kReportCsv;
+    case kReportJson: return kReportJson;
+    default: return kReportNone;
+    }
+}
+
+unsigned ReportOutput::FailedReports() const {
+    if (mCreateFailed != kReportNone) return mCreateFailed;
+    return mWriter.FailedReports() | (mJsonFailed ? unsigned(kReportJson) : 0u);
 }
 
 void ReportOutput::WriteHead(const TemplateDef& mainTemplate) {
     mWriter.WriteReportHead();
     mRow->PrepareRowTemplate(mainTemplate);
     mWriter.WriteRow(mainTemplate.mTitle);
+    mJson.WriteHead();
 }
 
-void ReportOutput::BeginSection(const Str& caption, const TemplateDef& tmpl) {
-    mWriter.WriteSectionHead(caption);
-    mRow->PrepareRowTemplate(tmpl);
-    mWriter.WriteRow(tmpl.mTitle);
+void ReportOutput::BeginSection(int slot, const Str& caption, const TemplateDef* tmpl) {
+    mTemplateRows = tmpl != nullptr;
+    if (tmpl != nullptr) {
+        mWriter.WriteSectionHead(caption);
+        mRow->PrepareRowTemplate(*tmpl);
+        mWriter.WriteRow(tmpl->mTitle);
+    }
+    static const JsonReport::Section kSections[] = {JsonReport::kByGroup, JsonReport::kByLanguage,
+                                                    JsonReport::kByExtension, JsonReport::kTotal};
+    if (slot >= 0 && slot < 4) mJson.BeginSection(kSections[slot]);
 }
 
 void ReportOutput::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
     mWriter.WriteRow(mRow->ExpandFileRow(path, counts, type));
+    mJson.WriteFileRow(path, counts, type);
 }
 
 void ReportOutput::WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) {
-    mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByGroup, counts, SummaryTexts::ForGroup(group, firstLanguageInfo)));
+    if (mTemplateRows)
+        mWriter.WriteRow(
+            mRow->ExpandSummaryRow(kSummaryByGroup, counts, SummaryTexts::ForGroup(group, firstLanguageInfo)));
+    mJson.WriteGroupRow(group, firstLanguageInfo, counts);
 }
 
 void ReportOutput::WriteLanguageRow(const LanguageDef& lang) {
-    mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByLanguage, lang.mCounts, SummaryTexts::ForLanguage(lang)));
+    if (mTemplateRows)
+        mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByLanguage, lang.mCounts, SummaryTexts::ForLanguage(lang)));
+    mJson.WriteLanguageRow(lang);
 }
 
 void ReportOutput::WriteExtensionRow(const FileTypeDef& type) {
-    mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryByExtension, type.mCounts, SummaryTexts::ForFileType(type)));
+    if (mTemplateRows)
+        mWriter.WriteRow(
+            mRow->ExpandSummaryRow(kSummaryByExtension, type.mCounts, SummaryTexts::ForFileType(type)));
+    mJson.WriteExtensionRow(type);
 }
 
 void ReportOutput::WriteTotalRow(const LineCounts& counts) {
-    mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryTotal, counts, SummaryTexts()));
+    if (mTemplateRows) mWriter.WriteRow(mRow->ExpandSummaryRow(kSummaryTotal, counts, SummaryTexts()));
+    mJson.WriteTotalRow(counts);
 }
 
-int ReportOutput::GetReportIds(platform::FileId* ids) { return mWriter.GetIds(ids); }
+void ReportOutput::WriteRunEnd(int32_t allFiles, int32_t treated, int32_t unreadable, int32_t unlistedFolders,
+                               bool complete) {
+    mJson.WriteRunEnd(allFiles, treated, unreadable, unlistedFolders, complete);
+}
+
+int ReportOutput::GetReportIds(platform::FileId* ids) {
+    int n = mWriter.GetIds(ids);
+    if (mJson.GetId(ids[n])) ++n;
+    return n;
+}
 
 bool ReportOutput::Close() {
-    return mWriter.CloseReports();
+    const bool written = mWriter.CloseReports();
+    const bool json = mJson.Close();
+    if (!json) mJsonFailed = true;
+    return written && json;
 }
 
 } // namespace kq

@@ -29,6 +29,12 @@ public:
     // names the report that could not be created.
     bool OpenReports(const Str& htmlPath, const Str& csvPath);
     ReportKind FailedReport() const { return mFailed; }
+    // The reports whose creation, writes, flush or close failed (a set of
+    // ReportKind).
+    unsigned FailedReports() const {
+        return (mFailed == kReportHtml || mHtmlFailed ? unsigned(kReportHtml) : 0u) |
+               (mFailed == kReportCsv || mCsvFailed ? unsigned(kReportCsv) : 0u);
+    }
 
     void WriteReportHead();
     void WriteRow(const Str& row);
@@ -41,6 +47,9 @@ public:
     bool CloseReports();
 
     bool IsOpen() const;
+    // Closes the reports as they are, without their end (a run that could
+    // not create all its reports leaves the others empty).
+    void CloseAsTheyAre() { CloseAll(); }
     // The identities of the open reports; how many there are.
     int GetIds(platform::FileId* ids);
     bool AllWritesSucceeded() const { return mWritesOk; }

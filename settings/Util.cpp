@@ -367,6 +367,26 @@ int Util::ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly, F
     return ListEntries(list, pattern, namesOnly ? Str() : GetDirectoryPart(pattern), namesOnly, true, error);
 }
 
+void Util::ListFolder(List<Str>& files, List<Str>& folders, const Str& pattern, FileError* error) {
+    std::u16string p;
+    if (error) *error = kFileNotFound;
+    if (!ToPath(pattern, p)) return;
+    FindFiles find;
+    if (!find.First(p.c_str())) {
+        if (error) *error = find.GetError();
+        return;
+    }
+    if (error) *error = kFileOk;
+    const Str fileFolder = GetParentPart(pattern);
+    const Str folderFolder = GetDirectoryPart(pattern);
+    do {
+        const wchar* name = find.GetName();
+        if (IsDotEntry(name)) continue;
+        if (!find.IsDirectory()) files.Add(fileFolder + name);
+        else if (!find.IsLink()) folders.Add(folderFolder + name + u"\\");
+    } while (find.Next());
+}
+
 bool Util::GetFileSizeAndTime(const Str& path, uint64_t& size, LocalTime& lastWrite) {
     std::u16string p;
     FileInfo info;

@@ -57,6 +57,10 @@ public:
     // to folders are left out: they lead elsewhere, possibly in a circle.
     static int ListDirectories(List<Str>& list, const Str& pattern, bool namesOnly = false,
                                platform::FileError* error = nullptr);
+    // Both lists of the folder, as ListFiles and ListDirectories make them
+    // (full paths), from one pass over it.
+    static void ListFolder(List<Str>& files, List<Str>& folders, const Str& pattern,
+                           platform::FileError* error = nullptr);
 
     // A text resource of the program, read like ReadTextFile reads a file
     // (without a maximum). -1 and a warning in the log when it is missing.

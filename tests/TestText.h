@@ -7,6 +7,9 @@
 
 #include "core/Str.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace kqtest {
@@ -22,6 +25,12 @@ inline std::string U8(const kq::Str& text) {
 inline std::u16string U16(const kq::Str& text) {
     kq::Str w = kq::Str::WideCopy(text);
     return w.GetLength() > 0 ? std::u16string(w.GetWide(), static_cast<size_t>(w.GetLength())) : std::u16string();
+}
+
+// The bytes of the file at a UTF-8 path ("" when it cannot be read).
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace kqtest

@@ -1,12 +1,17 @@
 // The console counter end to end: it counts a small tree of several languages
 // and its reports must come out byte for byte as the golden ones; every
 // failed check ends it with its language-pack message; a cancel still sums up.
+#include "tests/TestJson.h"
 #include "tests/cli/CliProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef _WIN32
 #include <climits>
@@ -541,5 +546,255 @@ TEST_F(CliRun, InterruptMidWalkStillSumsUpAndClosesTheReports) {
     ExpectGolden(mOut + "r.html", "cancelled.html");
     ExpectGolden(mOut + "r.csv", "cancelled.csv");
 }
+
+// A generated tree of the shape real code has: many small files in many
+// folders, a few over the reading block (2 MiB), names in several scripts,
+// and one file that cannot be read.
+class CliJobs : public CliRun {
+protected:
+    void SetUp() override {
+        CliRun::SetUp();
+        mBig = mScratch + "big";
+        const std::string sep(1, kqtest::Separator());
+        fs::create_directory(fs::u8path(mBig));
+        for (int a = 0; a < 8; ++a) {
+            for (int b = 0; b < 4; ++b) {
+                const std::string dir = mBig + sep + "p" + std::to_string(a) + sep + "q" + std::to_string(b);
+                fs::create_directories(fs::u8path(dir));
+                for (int f = 0; f < 12; ++f) {
+                    static const char* const kExt[] = {".c", ".h", ".asp", ".cs", ".py", ".txt"};
+                    std::string text;
+                    for (int l = 0; l < (a * 7 + b * 3 + f) % 40; ++l) {
+                        switch (l % 5) {
+                        case 0: text += "/* open\r\n"; break;
+                        case 1: text += "still */ int x;\r\n"; break;
+                        case 2: text += "\r\n"; break;
+                        case 3: text += "<% dim a %>  # py comment\n"; break;
+                        default: text += "s = \"// not a comment\";\r\n";
+                        }
+                    }
+                    Put(dir + sep + "f" + std::to_string(f) + kExt[f % 6], text);
+                }
+            }
+        }
+        std::string big;
+        while (big.size() < (std::size_t(5) << 19)) big += "int v; /* a comment\r\n   that goes on */\r\n\r\n// one\r\n";
+        for (const char* name : {"large1.c", "large2.cs", "large3.h"}) Put(mBig + sep + "p3" + sep + name, big);
+        Put(mBig + sep + "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.c", "int j; // nihongo\n");
+        Put(mBig + sep + "emoji\xF0\x9F\x98\x80.c", "/* smile */\nint e;\n");
+#ifndef _WIN32
+        // names that are not plain: a quote, a backslash, a control character,
+        // and bytes that are no UTF-8
+        Put(mBig + sep + "q\"b\\s.c", "int q;\n");
+        Put(mBig + sep + "ctl\x01.c", "int c;\n");
+        Put(mBig + sep + "bad\xFF.c", "int b;\n");
+        std::error_code ec;
+        fs::create_symlink(fs::u8path(mScratch + "gone.c"), fs::u8path(mBig + sep + "p5" + sep + "dangling.c"), ec);
+        mUnreadable = !ec;
+#else
+        // held open without sharing: the counter cannot read it
+        const std::string locked = mBig + sep + "p5" + sep + "locked.c";
+        Put(locked, "int l;\n");
+        mLock = CreateFileW(Wide(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        mUnreadable = mLock != INVALID_HANDLE_VALUE;
+#endif
+    }
+    void TearDown() override {
+#ifdef _WIN32
+        if (mLock != INVALID_HANDLE_VALUE) CloseHandle(mLock);
+#endif
+        CliRun::TearDown();
+    }
+#ifdef _WIN32
+    static std::wstring Wide(const std::string& utf8) {
+        std::wstring w(utf8.size() + 1, L'\0');
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], int(w.size()));
+        w.resize(n > 0 ? size_t(n - 1) : 0);
+        return w;
+    }
+#endif
+    void Put(const std::string& path, const std::string& bytes) {
+        ASSERT_TRUE(kqtest::WriteBytes(path, bytes)) << path;
+        ASSERT_TRUE(kqtest::SetLocalFileTime(path, kYear, kMonth, kDay, kHour, kMinute)) << path;
+    }
+
+    struct Run {
+        CliResult result;
+        std::string html, csv, json;
+    };
+    Run Count(int jobs, const std::string& tag) {
+        const std::string html = mOut + tag + ".html", csv = mOut + tag + ".csv", json = mOut + tag + ".json";
+        Run r{RunCli({"--jobs", std::to_string(jobs), "--html", html, "--csv", csv, "--json", json, mBig}, mScratch),
+              "", "", ""};
+        r.html = kqtest::ReadBytes(html);
+        r.csv = kqtest::ReadBytes(csv);
+        r.json = kqtest::ReadBytes(json);
+        return r;
+    }
+
+    std::string mBig;
+    bool mUnreadable = false;
+#ifdef _WIN32
+    HANDLE mLock = INVALID_HANDLE_VALUE;
+#endif
+};
+
+// Counting on eight threads writes the very bytes of a run on one, and says
+// the same: progress, warnings, final counts, exit status; also when the run
+// is interrupted half-way.
+TEST_F(CliJobs, EightJobsGiveTheReportsAndMessagesOfOne) {
+    const Run one = Count(1, "one");
+    ASSERT_EQ(one.result.status, 0) << one.result.err;
+    ASSERT_GT(one.csv.size(), 10000u);
+    if (mUnreadable) EXPECT_NE(one.result.out.find("Files not readable:"), std::string::npos) << one.result.out;
+    const Run eight = Count(8, "eight");
+    EXPECT_EQ(eight.result.status, one.result.status);
+    EXPECT_EQ(eight.result.out, one.result.out);
+    EXPECT_EQ(eight.result.err, one.result.err);
+    EXPECT_TRUE(eight.html == one.html) << "the HTML reports differ";
+    EXPECT_TRUE(eight.csv == one.csv) << "the CSV reports differ";
+    EXPECT_TRUE(eight.json == one.json) << "the JSON counts differ";
+
+    // Ctrl+C as the walk reaches p4/q2/f8.asp: the same files are counted.
+    const std::string sep(1, kqtest::Separator());
+    kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", ("p4" + sep + "q2" + sep + "f8.asp").c_str());
+    const Run cutOne = Count(1, "cut-one");
+    const Run cutEight = Count(8, "cut-eight");
+    kqtest::SetEnvironment("QVTARVIKC_TEST_INTERRUPT_AT", nullptr);
+    EXPECT_EQ(cutOne.result.status, 130) << cutOne.result.err;
+    EXPECT_EQ(cutEight.result.status, 130) << cutEight.result.err;
+    EXPECT_EQ(cutEight.result.out, cutOne.result.out);
+    EXPECT_EQ(cutEight.result.err, cutOne.result.err);
+    EXPECT_LT(cutOne.csv.size(), one.csv.size());
+    EXPECT_TRUE(cutEight.html == cutOne.html) << "the HTML reports differ";
+    EXPECT_TRUE(cutEight.csv == cutOne.csv) << "the CSV reports differ";
+    EXPECT_TRUE(cutEight.json == cutOne.json) << "the JSON counts differ";
+}
+
+TEST_F(CliJobs, TheJsonCountsParseAndAgreeWithTheFilesAndTheirSums) {
+    const std::string json = mOut + "counts.json";
+    CliResult r = RunCli({"--quiet", "--jobs", "4", "--json", json, mBig}, mScratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    kqtest::Json doc;
+    std::string error;
+    ASSERT_TRUE(kqtest::JsonReader::Parse(kqtest::ReadBytes(json), doc, error)) << error;
+    const auto& files = doc["files"].items;
+    EXPECT_EQ(doc["filesCounted"].Integer(), static_cast<long long>(files.size()));
+    // as many as were named on standard error
+    int notRead = 0;
+    for (size_t at = r.err.find(En("U_FileNotRead", {""})); at != std::string::npos;
+         at = r.err.find(En("U_FileNotRead", {""}), at + 1))
+        ++notRead;
+    EXPECT_EQ(doc["filesNotReadable"].Integer(), notRead);
+    if (mUnreadable) EXPECT_GE(notRead, 1);
+    EXPECT_TRUE(doc["complete"].boolean);
+    EXPECT_EQ(r.out, RunEnd(int(doc["filesFound"].Integer()), int(files.size())) +
+                         (notRead > 0 ? En("U_RunNotRead", {std::to_string(notRead)}) + "\n" : std::string()));
+
+    // Every row's numbers; sizes are the files' bytes, dates the local time
+    // given to every file, with the zone's offset.
+    const std::regex date("2024-01-15T12:34:00[+-]\\d\\d:\\d\\d");
+    long long lines = 0, code = 0, blank = 0, comment = 0;
+    std::vector<std::string> names;
+    for (const kqtest::Json& f : files) {
+        for (const char* key : {"lines", "code", "blank", "comment"})
+            ASSERT_TRUE(f[key].IsInteger()) << key << " of " << f["path"].text;
+        // a file the system cannot look up has neither size nor date
+        ASSERT_TRUE(f["size"].IsInteger() || (f["size"].kind == kqtest::Json::kNull && f.Has("size") &&
+                                              f["modified"].kind == kqtest::Json::kNull))
+            << f["path"].text;
+        EXPECT_EQ(f["lines"].Integer(), f["code"].Integer() + f["blank"].Integer() + f["comment"].Integer());
+        lines += f["lines"].Integer();
+        code += f["code"].Integer();
+        blank += f["blank"].Integer();
+        comment += f["comment"].Integer();
+        const std::string& path = f["path"].text;
+        names.push_back(path.substr(path.rfind(kqtest::Separator()) + 1));
+        if (path.find("large") != std::string::npos)
+            EXPECT_EQ(f["size"].Integer(), static_cast<long long>(fs::file_size(fs::u8path(path))));
+        // (the link's own date, as in the other reports)
+        if (f["size"].Integer() > 0 && path.find("dangling") == std::string::npos)
+            EXPECT_TRUE(std::regex_match(f["modified"].text, date)) << f["modified"].text << " " << path;
+    }
+    const kqtest::Json& total = doc["total"];
+    EXPECT_EQ(total["files"].Integer(), static_cast<long long>(files.size()));
+    EXPECT_EQ(total["lines"].Integer(), lines);
+    EXPECT_EQ(total["code"].Integer(), code);
+    EXPECT_EQ(total["blank"].Integer(), blank);
+    EXPECT_EQ(total["comment"].Integer(), comment);
+    long long byType = 0;
+    for (const kqtest::Json& t : doc["byExtension"].items) byType += t["files"].Integer();
+    EXPECT_EQ(byType, static_cast<long long>(files.size()));
+    EXPECT_FALSE(doc["byGroup"].items.empty());
+    EXPECT_FALSE(doc["byLanguage"].items.empty());
+
+    auto listed = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+#ifndef KQ_NARROW_BUILD
+    EXPECT_TRUE(listed("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.c"));
+    EXPECT_TRUE(listed("emoji\xF0\x9F\x98\x80.c"));
+#endif
+#ifndef _WIN32
+    EXPECT_TRUE(listed("q\"b\\s.c"));
+    EXPECT_TRUE(listed("ctl\x01.c"));
+    EXPECT_TRUE(listed("bad\xEF\xBF\xBD.c"));  // shown with the replacement character
+#endif
+}
+
+TEST_F(CliJobs, TheJsonCountsAreRefusedAndReportedLikeTheOtherReports) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string json = mOut + "x.json";
+    const std::string missing = mOut + "none" + kqtest::Separator() + "x.json";
+    const Case cases[] = {
+        {{"--html", json, "--json", json}, En("U_SameReportJson", {json})},
+        {{"--csv", mOut + "c.csv", "--json", missing}, En("U_ErrCreateJson")},
+        {{"--json", ""}, En("U_NoJson")},
+#ifdef _WIN32
+        // (named as the system spells the device)
+        {{"--json", "NUL"}, En("U_ReportDevice", {""})},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--quiet");
+        args.push_back(mBig);
+        CliResult r = RunCli(args, mScratch);
+        EXPECT_EQ(r.status, 1) << c.err;
+        if (c.err.back() == ' ')
+            EXPECT_EQ(r.err.rfind("qvTarvikC: " + c.err, 0), 0u) << r.err;
+        else
+            EXPECT_EQ(r.err, "qvTarvikC: " + c.err + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    // The CSV report made before the JSON file failed is left empty.
+    EXPECT_EQ(kqtest::ReadBytes(mOut + "c.csv"), "");
+    EXPECT_FALSE(kqtest::FileExists(missing));
+}
+
+#ifndef _WIN32
+TEST_F(CliJobs, AJsonFileThatCannotBeWrittenIsTheOnlyOneNamed) {
+    const std::string csv = mOut + "r.csv", json = mOut + "r.json";
+    CliResult whole = RunCli({"--quiet", "--csv", csv, "--json", json, mBig}, mScratch);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string csvBytes = kqtest::ReadBytes(csv);
+    const long long csvSize = static_cast<long long>(csvBytes.size());
+    const long long jsonSize = static_cast<long long>(kqtest::ReadBytes(json).size());
+    ASSERT_LT(csvSize, jsonSize);
+    // The disk is full for a file between the two sizes: only the JSON is cut.
+    CliResult r = RunCli({"--quiet", "--csv", csv, "--json", json, mBig}, mScratch, (csvSize + jsonSize) / 2);
+    EXPECT_EQ(r.status, 1);
+    // after the warnings of the files that cannot be read
+    const std::string named = "qvTarvikC: " + En("U_ErrWriteReport", {json}) + "\n";
+    ASSERT_GE(r.err.size(), named.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - named.size()), named);
+    EXPECT_EQ(r.err.find(csv), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(kqtest::ReadBytes(csv) == csvBytes);
+}
+#endif
 
 } // namespace

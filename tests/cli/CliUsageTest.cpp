@@ -25,7 +25,7 @@ protected:
 TEST_F(CliUsage, HelpDocumentsEveryOptionAndTheExitStatus) {
     CliResult r = RunCli({"--help"}, mScratch);
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--html FILE", "--csv FILE", "--config FILE", "--lang NAME", "--log FILE", "--quiet",
+    for (const char* word : {"--html FILE", "--csv FILE", "--json FILE", "--jobs N", "--config FILE", "--lang NAME", "--log FILE", "--quiet",
                              "--help", "--version", "Exit status", "130", "Ctrl+C", "Example"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
@@ -74,9 +74,18 @@ TEST_F(CliUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"dir", "--html", "a.html", "--config", noRuleKey}, "has a [Config] section, but no rule set in it"},
         {{"dir", "--html", "a.html", "--lang", mScratch + "none.ini"}, "no language pack file '"},
         {{"dir", "--html", "a.html", "--log="}, "option '--log' needs a file"},
+        {{"dir", "--json"}, "option '--json' needs a value"},
+        {{"dir", "--html", "a.html", "--jobs"}, "option '--jobs' needs a value"},
+        {{"dir", "--html", "a.html", "--jobs", "0"}, "option '--jobs' needs a number from 1 to 256, not '0'"},
+        {{"dir", "--html", "a.html", "--jobs=257"}, "needs a number from 1 to 256, not '257'"},
+        {{"dir", "--html", "a.html", "--jobs", "four"}, "not 'four'"},
+        {{"dir", "--html", "a.html", "--jobs", "-2"}, "not '-2'"},
+        {{"dir", "--html", "a.html", "--jobs", "2x"}, "not '2x'"},
+        {{"dir", "--html", "a.html", "--jobs="}, "not ''"},
         // a run without any report is no run
         {{"dir"}, "Please choose at least one report"},
         {{"dir", "--quiet"}, "Please choose at least one report"},
+        {{"dir", "--quiet", "--jobs", "2"}, "Please choose at least one report"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCli(c.args, mScratch);

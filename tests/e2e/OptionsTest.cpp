@@ -28,9 +28,10 @@ std::wstring PackText(const std::wstring& pack, const std::string& key) {
 
 class OptionsTest : public ProgramTest {
 protected:
-    // The settings file beside the program, holding only the language choice.
+    // The settings file beside the program, holding only the language choice
+    // (and the switch that keeps the version panel off the network).
     void StoreLanguage(const std::string& name) {
-        ASSERT_TRUE(WriteFileBytes(exe + L".ini", "[Main]\r\nLang=" + name + "\r\n"));
+        ASSERT_TRUE(WriteFileBytes(exe + L".ini", std::string(kSettingsNoFetch) + "Lang=" + name + "\r\n"));
     }
     Window Tabs() { return Wait(Match().Class(L"SysTabControl32").Visible()); }
     Window ShowOptions() {

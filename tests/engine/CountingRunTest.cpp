@@ -10,11 +10,14 @@
 #include "settings/Config.h"
 #include "settings/IniDoc.h"
 #include "settings/Util.h"
+#include "tests/TestJson.h"
 #include "tests/TestText.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,7 @@ public:
     int stopAtCall = -1;  // ShouldStop answers yes from this call on (0-based)
     int stopCalls = 0;
     bool running = false;
+    bool allStatus = false;  // every status line, the counter's too
 
     void Create() override { log.push_back("create"); }
     void ClearStatus() override { log.push_back("clear"); }
@@ -58,7 +62,8 @@ public:
     void SetStatus(const Str& text) override {
         // Only the walk's own status; the counter's are checked elsewhere.
         const std::string s = U8(text);
-        if (!log.empty() && log.back().rfind("message ", 0) == 0) log.push_back("status " + s);
+        if (allStatus) log.push_back("status " + s);
+        else if (!log.empty() && log.back().rfind("message ", 0) == 0) log.push_back("status " + s);
     }
     bool ShouldStop(bool ask) override {
         EXPECT_TRUE(ask);
@@ -172,6 +177,7 @@ protected:
         input.TakeSelections(rules);
         ReportOutput reports;
         CountingRun run(script, script, reports);
+        run.SetJobs(jobs);
         bool ok = run.StartRun(input);
         outcome = run.GetOutcome();
         allFiles = run.mAllFiles;
@@ -185,6 +191,7 @@ protected:
     Script script;
     RunOutcome outcome = kRunIdle;
     int allFiles = -1, treated = -1;
+    int jobs = 1;
 };
 
 TEST_F(CountingRunTest, WalksEachFoldersFilesBeforeItsSubfoldersAndShowsTheCounts) {
@@ -392,6 +399,198 @@ TEST_F(CountingRunTest, TheCheckMarksAndSelectionsComeFromThePage) {
     EXPECT_FALSE(Go());
     EXPECT_EQ(script.log, std::vector<std::string>{"error " + Lang(u"Lang.U_NoTGroup")});
     rules.SetView(nullptr);
+}
+
+kqtest::Json ParseJson(const std::string& text) {
+    kqtest::Json doc;
+    std::string error;
+    EXPECT_TRUE(kqtest::JsonReader::Parse(text, doc, error)) << error << "\n" << text;
+    return doc;
+}
+
+// The counts of a row or summation, in the order lines, code, blank, comment.
+std::vector<long long> CountsOf(const kqtest::Json& row) {
+    return {row["lines"].Integer(), row["code"].Integer(), row["blank"].Integer(), row["comment"].Integer()};
+}
+
+TEST_F(CountingRunTest, TheJsonCountsHoldEveryRowAndEverySummation) {
+    input.mJsonChecked = true;
+    input.mJsonPath = Path("out.json");
+    // Switched off for the CSV report; the JSON counts have it all the same.
+    rules.mSummaryCheck[kSummarySlotLanguage] = false;
+    ASSERT_TRUE(Go());
+    EXPECT_EQ(Csv().find(Lang(u"Lang.U_GroupByLang")), std::string::npos);
+    const kqtest::Json doc = ParseJson(kqtest::ReadFileBytes(PathText("out.json")));
+    EXPECT_EQ(doc["schema"].Integer(), 1);
+
+    const auto& files = doc["files"].items;
+    ASSERT_EQ(files.size(), 5u);
+    struct Row {
+        const char* path;
+        const char* type;
+        const char* language;
+        const char* group;
+        std::vector<long long> counts;
+        long long size;
+    };
+    const Row rows[] = {
+        {"top/a.c", ".c", "C", "Native", {2, 1, 0, 1}, 12},
+        {"top/b.sh", ".sh", "Shell", "Scripts", {3, 1, 1, 1}, 15},
+        {"top/sub/c.pl", ".pl", "Perl", "Scripts", {1, 1, 0, 0}, 9},
+        {"top/sub/deeper/d.sh", ".sh", "Shell", "Scripts", {0, 0, 0, 0}, 0},
+        {"top/sub/deeper/empty.e", ".e", "Unused", "Other", {0, 0, 0, 0}, 0},
+    };
+    const std::regex date("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$");
+    for (size_t i = 0; i < files.size(); ++i) {
+        const kqtest::Json& f = files[i];
+        EXPECT_EQ(f["path"].text, PathText(rows[i].path));
+        EXPECT_EQ(f["fileType"].text, rows[i].type);
+        EXPECT_EQ(f["language"].text, rows[i].language);
+        EXPECT_EQ(f["group"].text, rows[i].group);
+        EXPECT_EQ(CountsOf(f), rows[i].counts) << rows[i].path;
+        EXPECT_EQ(f["size"].Integer(), rows[i].size) << rows[i].path;
+        EXPECT_TRUE(std::regex_match(f["modified"].text, date)) << f["modified"].text;
+    }
+
+    const auto& groups = doc["byGroup"].items;
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0]["group"].text, "Native");
+    EXPECT_EQ(groups[1]["group"].text, "Scripts");
+    EXPECT_EQ(groups[1]["files"].Integer(), 3);
+    EXPECT_EQ(CountsOf(groups[1]), (std::vector<long long>{4, 2, 1, 1}));
+
+    const auto& languages = doc["byLanguage"].items;
+    ASSERT_EQ(languages.size(), 3u);
+    EXPECT_EQ(languages[0]["language"].text, "Shell");
+    EXPECT_EQ(languages[0]["group"].text, "Scripts");
+    EXPECT_EQ(languages[0]["files"].Integer(), 2);
+    EXPECT_EQ(CountsOf(languages[0]), (std::vector<long long>{3, 1, 1, 1}));
+
+    const auto& types = doc["byExtension"].items;
+    ASSERT_EQ(types.size(), 4u);
+    EXPECT_EQ(types[3]["fileType"].text, ".e");
+    EXPECT_EQ(types[3]["files"].Integer(), 1);
+
+    EXPECT_EQ(doc["total"]["files"].Integer(), 5);
+    EXPECT_EQ(CountsOf(doc["total"]), (std::vector<long long>{6, 3, 1, 2}));
+    EXPECT_EQ(doc["filesFound"].Integer(), 6);
+    EXPECT_EQ(doc["filesCounted"].Integer(), 5);
+    EXPECT_EQ(doc["filesNotReadable"].Integer(), 0);
+    EXPECT_TRUE(doc["complete"].boolean);
+
+    // A cancelled run says so, with what it reached.
+    script.stopAtCall = 3;
+    ASSERT_TRUE(Go());
+    const kqtest::Json cut = ParseJson(kqtest::ReadFileBytes(PathText("out.json")));
+    EXPECT_EQ(cut["files"].items.size(), 2u);
+    EXPECT_EQ(cut["filesCounted"].Integer(), 2);
+    EXPECT_EQ(cut["complete"].kind, kqtest::Json::kBool);
+    EXPECT_FALSE(cut["complete"].boolean);
+}
+
+TEST_F(CountingRunTest, TheJsonCountsAreCheckedAndCreatedLikeTheOtherReports) {
+    struct Case {
+        const char* name;
+        std::string jsonPath;
+        bool csv;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"alone", PathText("only.json"), false, ""},
+        {"empty path", "", true, "error " + Lang(u"Lang.U_NoJson")},
+        {"shared with the CSV report", PathText("out.csv"), true,
+         "error " + U8(GetLangDoc().GetFormat(u"Lang.U_SameReportJson", Path("out.csv")))},
+        {"in a folder that is not there", PathText("none/x.json"), true, "error " + Lang(u"Lang.U_ErrCreateJson")},
+    };
+    for (const Case& c : cases) {
+        script.log.clear();
+        Util::RemoveFile(Path("out.csv"));
+        input.mCsvChecked = c.csv;
+        input.mJsonChecked = true;
+        input.mJsonPath = Str::FromUtf8(c.jsonPath);
+        const bool ok = Go();
+        EXPECT_EQ(ok, c.message.empty()) << c.name;
+        if (c.message.empty()) {
+            EXPECT_EQ(outcome, kRunDone) << c.name;
+            EXPECT_EQ(ParseJson(kqtest::ReadFileBytes(c.jsonPath))["filesCounted"].Integer(), 5) << c.name;
+            EXPECT_FALSE(Util::FileExists(Path("out.csv"))) << c.name;
+            continue;
+        }
+        EXPECT_EQ(script.Only("error"), std::vector<std::string>{c.message}) << c.name;
+        // The CSV report made before a JSON file that cannot be made is left empty.
+        if (Util::FileExists(Path("out.csv"))) EXPECT_EQ(Csv(), "") << c.name;
+    }
+    // None of the three reports: the run has nothing to write.
+    script.log.clear();
+    input.mCsvChecked = false;
+    input.mJsonChecked = false;
+    EXPECT_FALSE(Go());
+    EXPECT_EQ(script.Only("error"), std::vector<std::string>{"error " + Lang(u"Lang.U_NoHtmlExcel")});
+}
+
+// Counting on worker threads changes nothing the run shows or writes: every
+// call to the progress display and the messages, the reports' bytes and the
+// counters are those of the run on one thread, also when it is cancelled at
+// any point and when a file cannot be read.
+TEST_F(CountingRunTest, WorkerThreadsGiveTheRunOfOneThread) {
+    // An inner language counted into its own language, files in many
+    // folders, one over a reading block, one that cannot be read.
+    FileTypeDef* page = FileType(u".pg", u"C");
+    page->SetSlot(0, Str(u"<%"), Str(u"%>"), Str(u"Perl"), true);
+    rules.mFileTypes.Add(page);
+    for (int d = 0; d < 12; ++d) {
+        for (int f = 0; f < 9; ++f) {
+            std::string text;
+            for (int l = 0; l < d * 3 + f; ++l) text += (l % 4 == 0) ? "# note\n" : (l % 4 == 1) ? "\n" : "x = 1\n";
+            const std::string dir = "top/many/d" + std::to_string(d) + "/";
+            Write(dir + "f" + std::to_string(f) + (f % 3 == 0 ? ".sh" : f % 3 == 1 ? ".pl" : ".txt"), text);
+        }
+        Write("top/many/d" + std::to_string(d) + "/p.pg", "int a;\n<% print 1;\n# c\n%>\n// end\n");
+    }
+    std::string big;
+    while (big.size() < (std::size_t(5) << 20)) big += "int v; /* not a comment here */\r\n// a comment\r\n\r\n";
+    Write("top/big.c", big);
+    std::error_code ec;
+    std::filesystem::create_symlink(std::filesystem::u8path(PathText("gone.c")),
+                                    std::filesystem::u8path(PathText("top/many/dangling.c")), ec);
+    const bool unreadable = !ec;  // links may not be made here (then no file fails)
+    input.mHtmlChecked = true;
+    input.mHtmlPath = Path("out.html");
+    input.mJsonChecked = true;
+    input.mJsonPath = Path("out.json");
+    script.allStatus = true;
+
+    struct Run {
+        std::vector<std::string> log;
+        std::string html, csv, json;
+        int all, treated;
+    };
+    auto run = [&](int n, int stopAt) {
+        jobs = n;
+        script.log.clear();
+        script.stopAtCall = stopAt;
+        script.stopCalls = 0;
+        Go();
+        return Run{script.log, kqtest::ReadFileBytes(PathText("out.html")), kqtest::ReadFileBytes(PathText("out.csv")),
+                   kqtest::ReadFileBytes(PathText("out.json")), allFiles, treated};
+    };
+    for (int stopAt : {-1, 0, 1, 7, 60, 130}) {
+        const Run one = run(1, stopAt);
+        if (stopAt < 0) {
+            EXPECT_GT(one.log.size(), 400u);
+            EXPECT_EQ(one.all, 12 * 10 + 6 + 1 + (unreadable ? 1 : 0));
+            if (unreadable) EXPECT_EQ(script.Only("warning").size(), 1u);
+        }
+        for (int n : {2, 8}) {
+            const Run many = run(n, stopAt);
+            EXPECT_EQ(many.log, one.log) << n << " jobs, stop at " << stopAt;
+            EXPECT_EQ(many.html, one.html) << n << " jobs, stop at " << stopAt;
+            EXPECT_EQ(many.csv, one.csv) << n << " jobs, stop at " << stopAt;
+            EXPECT_EQ(many.json, one.json) << n << " jobs, stop at " << stopAt;
+            EXPECT_EQ(many.all, one.all);
+            EXPECT_EQ(many.treated, one.treated);
+        }
+    }
 }
 
 } // namespace

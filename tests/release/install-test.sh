@@ -59,7 +59,17 @@ menu="$roaming/Microsoft/Windows/Start Menu/Programs/qvTarvik"
 uninst_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\qvTarvik'
 [ -d "$local_app" ] || fail "no local application data folder in the prefix ($local_app)"
 
-shipped=(qvTarvik.exe qvTarvikA.exe qvTarvikC.exe qvTarvikCA.exe README.txt Lang/example.ini.txt)
+required=(qvTarvik.exe qvTarvikA.exe qvTarvikC.exe qvTarvikCA.exe README.txt Lang/example.ini.txt guide/guide.md)
+# Everything the zip holds (the guide's pictures too) is installed the same
+# way and removed again by the uninstaller.
+mapfile -t shipped < <(unzip -Z1 "$zip" | grep -v '/$')
+for f in "${required[@]}"; do
+  printf '%s\n' "${shipped[@]}" | grep -qxF "$f" || fail "the zip lacks $f"
+done
+# every picture the guide shows
+while read -r img; do
+  printf '%s\n' "${shipped[@]}" | grep -qxF "guide/$img" || fail "the zip lacks the guide's picture guide/$img"
+done < <(grep -o '](images/[^)]*)' "$(dirname "$0")/../../docs/guide.md" | sed 's/^](//; s/)$//' | sort -u)
 programs=(qvTarvik.exe qvTarvikA.exe qvTarvikC.exe qvTarvikCA.exe)
 # What a program may import: the system's own DLLs, nothing the toolchain ships.
 system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|ole32|oleaut32|advapi32|msvcrt|psapi|version|uuid|shlwapi|uxtheme|winmm|ws2_32)\.dll$'

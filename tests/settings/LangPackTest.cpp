@@ -119,6 +119,9 @@ const Message kMessages[] = {
     {u"U_RunDirNotRead", "d"}, // folders that could not be listed
     {u"U_SameReport", "s"},   // report path
     {u"U_ReportDevice", "s"}, // report path
+    {u"U_NoJson", ""},
+    {u"U_ErrCreateJson", ""},
+    {u"U_SameReportJson", "s"}, // report path
     {u"U_NotDir", "s"},       // folder path
     // main page
     {u"U_DirExist", ""},

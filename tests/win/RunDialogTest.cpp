@@ -50,12 +50,12 @@ public:
     std::vector<std::string> events;
     int rows = 0;
 
-    bool Open(const Str& html, const Str& csv) override { return mReports.Open(html, csv); }
+    bool Open(const Str& html, const Str& csv, const Str& json) override { return mReports.Open(html, csv, json); }
     ReportKind FailedReport() const override { return mReports.FailedReport(); }
     void WriteHead(const TemplateDef& t) override { mReports.WriteHead(t); }
-    void BeginSection(const Str& caption, const TemplateDef& t) override {
+    void BeginSection(int slot, const Str& caption, const TemplateDef* t) override {
         events.push_back("section");
-        mReports.BeginSection(caption, t);
+        mReports.BeginSection(slot, caption, t);
     }
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override {
         ++rows;

@@ -119,7 +119,7 @@ std::wstring E2eTest::CopyProgram(const std::wstring& base, const std::wstring& 
     // The window program loads the maker's version page on its own unless its
     // settings say not to: tests never go to the network.
     if (base == L"qvTarvik") {
-        EXPECT_TRUE(WriteFileBytes(to + L".ini", "[Main]\r\nVInfoFetch=0\r\n"))
+        EXPECT_TRUE(WriteFileBytes(to + L".ini", kSettingsNoFetch))
             << "cannot write the settings of " << drive::Utf8(to);
     }
     return to;

@@ -37,6 +37,11 @@ namespace e2e {
 const int kStartMs = 30000;
 const int kWaitMs = 10000;
 
+// The start of a settings file that keeps the window program's version panel
+// from loading the maker's page on its own: no test goes to the network. A
+// test that writes its own settings file starts it with this.
+const char kSettingsNoFetch[] = "[Main]\r\nVInfoFetch=0\r\n";
+
 // The build under test: L"" for the wide programs, L"A" for the narrow ones.
 std::wstring Suffix();
 // Where this test program and the build's programs are.
