@@ -273,6 +273,17 @@ function(kq_add_locale_runs sfx)
       endif()
     endforeach()
   endforeach()
+  # The window program in Japanese under the Japanese code page: the texts its
+  # windows show are the pack's, read back through the system (e2e-run gives
+  # it a display and a Wine prefix of its own).
+  set(e2e kq_e2e_OptionsTest${sfx})
+  if(TARGET ${e2e})
+    set(name e2e_OptionsTest${sfx}_932)
+    add_test(NAME ${name} COMMAND ${KQ_ROOT}/tools/e2e-run $<TARGET_FILE:${e2e}>
+             --gtest_filter=OptionsTest.TheWindowsInEnglishAndJapanese)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED codepage${sfx}_932
+      ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8;KQ_E2E_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-e2e-${e2e}-932;KQ_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e/${e2e}-932")
+  endif()
 endfunction()
 
 # End-to-end tests of one build: each tests/e2e/NAME.cpp becomes the program
