@@ -156,8 +156,10 @@ void CountingPool::Stop() {
 bool CountingPool::Push(std::unique_ptr<Entry> entry, bool job) {
     std::unique_lock<std::mutex> hold(mLock);
     if (!mStopping && mEntries.size() >= mMaxInFlight) {
+        // A full queue is let down to half before the walk goes on, so that
+        // the two sides do not take turns path by path.
         mWalkerWaiting = true;
-        mRoom.wait(hold, [this] { return mStopping || mEntries.size() < mMaxInFlight; });
+        mRoom.wait(hold, [this] { return mStopping || mEntries.size() <= mMaxInFlight / 2; });
         mWalkerWaiting = false;
     }
     if (mStopping) return false;
@@ -292,7 +294,7 @@ void CountingPool::Pop() {
     if (mEntries.empty()) return;
     std::unique_ptr<Entry> done = std::move(mEntries.front());
     mEntries.pop_front();
-    const bool wakeWalker = mWalkerWaiting;
+    const bool wakeWalker = mWalkerWaiting && mEntries.size() <= mMaxInFlight / 2;
     hold.unlock();
     if (wakeWalker) mRoom.notify_one();
 }
