@@ -251,6 +251,50 @@ function(kq_add_variant sfx defs)
       kq_program_resources(kq_demo${sfx} "${KQ_PRODUCT_NAME} window framework demo${build}" ${wide})
     endif()
     kq_add_e2e("${sfx}" "${defs}")
+    if(NOT wide)
+      kq_add_locale_runs("${sfx}")
+    endif()
+  endif()
+endfunction()
+
+# The narrow build works in the system's ANSI code page, which Wine takes from
+# the locale: its core and console-counter tests run once more in each
+# built-in language's own locale, each locale in a Wine prefix of its own (a
+# prefix keeps the code page it was made with). Each locale's runs start with
+# a check that Wine gave that code page, so a locale missing on the machine
+# fails them instead of testing the default code page a second time.
+set(KQ_LOCALE_RUNS "932:ja_JP.UTF-8" "936:zh_CN.UTF-8" "950:zh_TW.UTF-8")
+function(kq_add_locale_runs sfx)
+  add_executable(kq_codepage${sfx} ${KQ_ROOT}/tools/codepage/Main.cpp)
+  foreach(run ${KQ_LOCALE_RUNS})
+    string(REPLACE ":" ";" run "${run}")
+    list(GET run 0 page)
+    list(GET run 1 locale)
+    set(env "LANG=${locale}" "LC_ALL=${locale}" "KQ_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix${sfx}-${page}")
+    set(check codepage${sfx}_${page})
+    add_test(NAME ${check} COMMAND kq_codepage${sfx})
+    set_tests_properties(${check} PROPERTIES ENVIRONMENT "${env}"
+      PASS_REGULAR_EXPRESSION "ANSI code page: ${page}\\." FIXTURES_SETUP ${check})
+    foreach(pair "core_tests:kq_tests" "cli_tests:kq_cli_tests")
+      string(REPLACE ":" ";" pair "${pair}")
+      list(GET pair 0 name)
+      list(GET pair 1 program)
+      if(TARGET ${program}${sfx})
+        add_test(NAME ${name}${sfx}_${page} COMMAND ${program}${sfx})
+        set_tests_properties(${name}${sfx}_${page} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED ${check})
+      endif()
+    endforeach()
+  endforeach()
+  # The window program in Japanese under the Japanese code page: the texts its
+  # windows show are the pack's, read back through the system (e2e-run gives
+  # it a display and a Wine prefix of its own).
+  set(e2e kq_e2e_OptionsTest${sfx})
+  if(TARGET ${e2e})
+    set(name e2e_OptionsTest${sfx}_932)
+    add_test(NAME ${name} COMMAND ${KQ_ROOT}/tools/e2e-run $<TARGET_FILE:${e2e}>
+             --gtest_filter=OptionsTest.TheWindowsInEnglishAndJapanese)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED codepage${sfx}_932
+      ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8;KQ_E2E_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-e2e-${e2e}-932;KQ_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e/${e2e}-932")
   endif()
 endfunction()
 

@@ -85,8 +85,9 @@ protected:
 private:
     // CountSink
     void SetStatus(const Str& text) override {
+        // the counts as the counter shows them while a file is in hand
         wchar counts[kRunCountsTextSize];
-        FormatRunCounts(counts, mAllFiles, mTreated);
+        FormatRunCounts(counts, mAllFiles + 1, mTreated);
         if (text.Equals(counts, false))
             mEntry->events.push_back(FileEvent{FileEvent::kRunCounts, Str(), nullptr});
         else
@@ -157,8 +158,10 @@ void CountingPool::Stop() {
 bool CountingPool::Push(std::unique_ptr<Entry> entry, bool job) {
     std::unique_lock<std::mutex> hold(mLock);
     if (!mStopping && mEntries.size() >= mMaxInFlight) {
+        // A full queue is let down to half before the walk goes on, so that
+        // the two sides do not take turns path by path.
         mWalkerWaiting = true;
-        mRoom.wait(hold, [this] { return mStopping || mEntries.size() < mMaxInFlight; });
+        mRoom.wait(hold, [this] { return mStopping || mEntries.size() <= mMaxInFlight / 2; });
         mWalkerWaiting = false;
     }
     if (mStopping) return false;
@@ -293,7 +296,7 @@ void CountingPool::Pop() {
     if (mEntries.empty()) return;
     std::unique_ptr<Entry> done = std::move(mEntries.front());
     mEntries.pop_front();
-    const bool wakeWalker = mWalkerWaiting;
+    const bool wakeWalker = mWalkerWaiting && mEntries.size() <= mMaxInFlight / 2;
     hold.unlock();
     if (wakeWalker) mRoom.notify_one();
 }

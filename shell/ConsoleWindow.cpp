@@ -280,10 +280,23 @@ void ConsoleWindow::SelectRange(int start, int end) {
 // never starts with the tail of a cut entry.
 void ConsoleWindow::DropOlderHalf(int length) {
     int cut = length / 2;
-    const UINT lineFromChar = mKind == kConsoleTextPlain ? EM_LINEFROMCHAR : EM_EXLINEFROMCHAR;
-    const LRESULT line = SendMessage(mText, lineFromChar, mKind == kConsoleTextPlain ? cut : 0, mKind == kConsoleTextPlain ? 0 : cut);
-    const LRESULT next = SendMessage(mText, EM_LINEINDEX, line + 1, 0);
-    if (next > cut && next <= length) cut = static_cast<int>(next);
+    if (mKind == kConsoleTextPlain) {
+        const LRESULT line = SendMessage(mText, EM_LINEFROMCHAR, cut, 0);
+        const LRESULT next = SendMessage(mText, EM_LINEINDEX, line + 1, 0);
+        if (next > cut && next <= length) cut = static_cast<int>(next);
+    } else {
+        // The line's own break, not the next row of the display: a long line
+        // wraps into several rows, where they fall depending on the font.
+        static const tchar kBreak[] = TEXT("\r");
+        FINDTEXTEX find;
+        find.chrg.cpMin = cut;
+        find.chrg.cpMax = length;
+        find.lpstrText = kBreak;
+        const LRESULT at = SendMessage(mText, EM_FINDTEXTEX, FR_DOWN, reinterpret_cast<LPARAM>(&find));
+        // the first rich edit ends a line with "\r\n", the later ones with "\r"
+        const int next = at < 0 ? -1 : static_cast<int>(at) + (mKind == kConsoleTextRich1 ? 2 : 1);
+        if (next > cut && next <= length) cut = next;
+    }
     SelectRange(0, cut);
     SendMessage(mText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(TEXT("")));
 }

@@ -26,6 +26,16 @@ std::wstring PackText(const std::wstring& pack, const std::string& key) {
     return Wide(value);
 }
 
+// True when the program under test can show the pack's texts: the wide
+// build shows every pack; the narrow one shows a pack's own characters only
+// where they are in the system's ANSI code page (Japanese in 932). The
+// program runs in this test's Wine prefix and locale, so it has this
+// program's code page.
+bool ShowsPack(const std::wstring& pack) {
+    if (Suffix() != L"A" || pack == L"EN-US") return true;
+    return pack == L"JA-JP" && GetACP() == 932;
+}
+
 class OptionsTest : public ProgramTest {
 protected:
     // The settings file beside the program, holding only the language choice
@@ -138,7 +148,7 @@ TEST_F(OptionsTest, AfterASwitchTheRunDialogHasTheNewLanguagesTitle) {
     ASSERT_TRUE(Select(combo, L"JA-JP"));
     ASSERT_TRUE(Input::Click(Button(L"Apply")));
     Answer(IDOK);
-    if (Suffix() == L"A") {
+    if (!ShowsPack(L"JA-JP")) {
         // the ANSI build shows Japanese only under a Japanese system code page
         EXPECT_NE(english, run.Text());
     } else {
@@ -179,7 +189,7 @@ TEST_F(OptionsTest, TheWindowsInEnglishAndJapanese) {
     const Case cases[] = {{L"EN-US", L"en"}, {L"JA-JP", L"ja"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.pack));
-        if (Suffix() == L"A" && std::wstring(c.pack) != L"EN-US") continue;  // texts of "?" under this code page
+        if (!ShowsPack(c.pack)) continue;  // texts of "?" under this code page
         const std::wstring tag(c.tag);
         StoreLanguage(Utf8(c.pack));
         Window form = StartMain();

@@ -69,11 +69,25 @@ const Rules kRuleSets[] = {
     {{u"/*", u"/", u"*"}, {u"*/", u"", u"*"}, false, false, false},
 };
 
+U16 Held(const Str& marker) {
+    const Str wide = Str::WideCopy(marker);
+    return wide.GetLength() > 0 ? U16(wide.GetWide(), size_t(wide.GetLength())) : U16();
+}
+
 TEST(CountLinesReference, AgreesWithTheRulesReadLiterally) {
     int compared = 0;
-    for (const Rules& r : kRuleSets) {
+    for (const Rules& given : kRuleSets) {
         LanguageDef lang;
-        for (int k = 0; k < 4; ++k) lang.SetMarkers(k, Str(r.starts[k].c_str()), Str(r.ends[k].c_str()));
+        for (int k = 0; k < 4; ++k)
+            lang.SetMarkers(k, Str(given.starts[k].c_str()), Str(given.ends[k].c_str()));
+        // The reference reads the markers as the build holds them: the
+        // narrow build's strings are in the ANSI code page, where a marker
+        // that page lacks (an umlaut in a Japanese or Chinese one) is "?".
+        Rules r = given;
+        for (int k = 0; k < 4; ++k) {
+            r.starts[k] = Held(lang.mStartMarkers[k]);
+            r.ends[k] = Held(lang.mEndMarkers[k]);
+        }
         lang.mDoubleQuoteValid = r.dq;
         lang.mSingleQuoteValid = r.sq;
         lang.mVerbatimValid = r.vb;
@@ -91,7 +105,7 @@ TEST(CountLinesReference, AgreesWithTheRulesReadLiterally) {
             if (got != expected) {
                 std::string shown;
                 for (char16_t c : text) shown += c == u'\n' ? '|' : (c < 128 ? static_cast<char>(c) : '?');
-                ADD_FAILURE() << "rules " << (&r - kRuleSets) << ", text \"" << shown << "\": code "
+                ADD_FAILURE() << "rules " << (&given - kRuleSets) << ", text \"" << shown << "\": code "
                               << got.mCode << "/" << expected.mCode << ", blank " << got.mBlank << "/"
                               << expected.mBlank << ", comment " << got.mComment << "/"
                               << expected.mComment << " (counted/expected)";

@@ -144,9 +144,20 @@ const LineCase kLineCases[] = {
 
 class LineTable : public ::testing::TestWithParam<LineCase> {};
 
+// True when the build's own strings hold the text as it is: the narrow
+// build's are in the ANSI code page, which lacks most of Unicode.
+bool BuildHolds(const char16_t* text) {
+    const Str wide = Str::WideCopy(Str(text));
+    return std::u16string(wide.GetWide(), size_t(wide.GetLength())) == text;
+}
+
 TEST_P(LineTable, Classifies) {
     const LineCase& c = GetParam();
     LanguageDef rules = MakeRules(c.rules);
+    // A marker that the build cannot hold is no rule of that build: the
+    // narrow build in a Japanese or Chinese code page has no umlaut.
+    if (c.rules == kUmlaut && !BuildHolds(u"\u00e4\u00c4"))
+        GTEST_SKIP() << c.what << ": the ANSI code page holds no umlaut";
     LineCounts file;
     EXPECT_TRUE(kq::CountLines(Str(c.text), rules, rules, file));
     EXPECT_EQ(file.mCode, c.code) << c.what;

@@ -167,9 +167,10 @@ protected:
             platform::MakeDirectory(Path(dir.substr(0, p + 1)).GetWide());
         ASSERT_TRUE(Util::WriteTextFile(Str(kCodePageAnsi, Str::FromUtf8(bytes)), Path(rel)));
     }
+    // The CSV report is written in the ANSI code page.
     std::string Csv() {
         Str text(kCodePageUtf16, 0);
-        Util::ReadTextFile(text, Path("out.csv"), kCodePageUtf8);
+        Util::ReadTextFile(text, Path("out.csv"), kCodePageAnsi);
         return U8(text);
     }
     bool Go() {

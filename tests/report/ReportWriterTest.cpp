@@ -1,4 +1,5 @@
 #include "report/ReportWriter.h"
+#include "tests/AnsiSample.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,14 @@ std::string Golden(const char* name) {
     return ReadBytes(fs::path(KQ_TEST_DATA) / "report" / name);
 }
 
+// A golden file with the name it shows put in place of another.
+std::string WithName(std::string golden, const std::string& shown, const std::string& name) {
+    const size_t at = golden.find(shown);
+    EXPECT_NE(at, std::string::npos) << shown;
+    if (at != std::string::npos) golden.replace(at, shown.size(), name);
+    return golden;
+}
+
 class ReportWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,12 +59,16 @@ const char kHtmlHead[] =
     "charset=UTF-8\"><title>qvTarvik Result</title></head>\r\n<body>\r\n<table border=1>\r\n";
 const char kHtmlTail[] = "</table></body></html>\r\n";
 
+// The rows hold a name of the ANSI code page in force (the goldens show the
+// one of Windows-1252), so that the narrow build's strings hold it.
 TEST_F(ReportWriterTest, TwoRowsAndOneSectionGiveTheExactBytes) {
+    const kqtest::AnsiSample* sample = kqtest::FindAnsiSample();
+    if (!sample) GTEST_SKIP() << "no sample text for this ANSI code page";
     ReportWriter w;
     ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
     w.WriteReportHead();
     w.WriteRow(Str(u"Language\r\nFull Path Name\r\nTotal Lines\r\n"));
-    w.WriteRow(Str(u"C/C++\r\nc:\\src\\Gr\u00f6\u00dfe.cpp\r\n12\r\n"));
+    w.WriteRow(Str((u"C/C++\r\nc:\\src\\" + sample->text + u".cpp\r\n12\r\n").c_str()));
     w.WriteRow(Str(u"C/C++\r\nc:\\src\\b.h\r\n3"));  // last line without its line break
     w.WriteSectionHead(Str(u"summation(by group):"));
     w.WriteRow(Str(u"Group\r\nFile's Count\r\n"));
@@ -64,15 +77,15 @@ TEST_F(ReportWriterTest, TwoRowsAndOneSectionGiveTheExactBytes) {
     EXPECT_FALSE(w.IsOpen());
 
     const std::string h = ReadBytes(html), c = ReadBytes(csv);
-    EXPECT_EQ(h, Golden("two-rows.html"));
-    EXPECT_EQ(c, Golden("two-rows.csv"));
+    EXPECT_EQ(h, WithName(Golden("two-rows.html"), "Gr\xC3\xB6\xC3\x9F" "e", sample->utf8));
+    EXPECT_EQ(c, WithName(Golden("two-rows.csv"), "Gr\xF6\xDF" "e", sample->ansi));
     // the properties a reader of the files relies on, spelled out
     EXPECT_EQ(h.compare(0, 3, "\xEF\xBB\xBF"), 0);
     EXPECT_EQ(c.compare(0, 1, "\""), 0);
     EXPECT_EQ(h.find('\0'), std::string::npos);
     EXPECT_EQ(c.find('\0'), std::string::npos);
-    EXPECT_NE(h.find("Gr\xC3\xB6\xC3\x9F"), std::string::npos);  // UTF-8
-    EXPECT_NE(c.find("Gr\xF6\xDF"), std::string::npos);          // Windows-1252
+    EXPECT_NE(h.find("\\" + sample->utf8 + ".cpp"), std::string::npos);  // UTF-8
+    EXPECT_NE(c.find("\\" + sample->ansi + ".cpp"), std::string::npos);  // the ANSI code page
 }
 
 TEST_F(ReportWriterTest, EmptyRowsAndEmptyReports) {
@@ -274,14 +287,16 @@ TEST_F(ReportWriterTest, FailedWriteIsReportedAtClose) {
 TEST_F(ReportWriterTest, TextTheAnsiPageLacksIsReplacedOnlyInTheCsv) {
     ReportWriter w;
     ASSERT_TRUE(w.OpenReports(PathStr(html), PathStr(csv)));
-    // wide on purpose: a narrow build's own strings could not hold these
-    w.WriteSectionHead(Str(kCodePageUtf16, u"\u96c6\u8a08(\u30b0\u30eb\u30fc\u30d7):"));
-    w.WriteRow(Str(kCodePageUtf16, u"\u65e5\u672c\u8a9e.cpp\r\n"));
+    // wide on purpose: a narrow build's own strings could not hold these.
+    // Korean, which none of the ANSI code pages the tests run in holds
+    // (Windows-1252 and the Japanese and Chinese ones).
+    w.WriteSectionHead(Str(kCodePageUtf16, u"\uc9d1\uacc4(\uadf8\ub8f9\uc774\ub984):"));
+    w.WriteRow(Str(kCodePageUtf16, u"\ud55c\uad6d\uc5b4.cpp\r\n"));
     ASSERT_TRUE(w.CloseReports());
     const std::string h = ReadBytes(html), c = ReadBytes(csv);
-    EXPECT_NE(h.find("\xE9\x9B\x86\xE8\xA8\x88(\xE3\x82\xB0\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97):<br>"),
+    EXPECT_NE(h.find("\xEC\xA7\x91\xEA\xB3\x84(\xEA\xB7\xB8\xEB\xA3\xB9\xEC\x9D\xB4\xEB\xA6\x84):<br>"),
               std::string::npos);
-    EXPECT_NE(h.find("<td>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.cpp</td>"), std::string::npos);
+    EXPECT_NE(h.find("<td>\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4.cpp</td>"), std::string::npos);
     // one substitute byte per character the page cannot hold, no UTF-8, no zero
     ASSERT_EQ(c.size(), 2u + 9 + 3 + 1 + 3 + 4 + 4);
     EXPECT_EQ(c.substr(0, 2), "\r\n");

@@ -5,6 +5,7 @@
 #include "engine/LineCounts.h"
 #include "platform/Time.h"
 #include "report/TemplateDef.h"
+#include "tests/AnsiSample.h"
 #include "tests/TestText.h"
 
 #include <gtest/gtest.h>
@@ -217,10 +218,16 @@ TEST_F(FileRowTest, NamesThatLookLikePlaceholdersStayAsNamed) {
               "c:\\[ALL_LINE]\\[CODE_PA].c [CODE_PA].c counts [CODE_LINE]");
 }
 
+// A text of the ANSI code page in force, so that the narrow build's own
+// strings hold it too; in a double-byte page its trail byte 0x5C is no
+// separator of the file name.
 TEST_F(FileRowTest, NonAsciiNamesSurvive) {
-    lang.mName = Str(u"Sprache \u00e4\u00f6");
-    EXPECT_EQ(Row(u"[LANG_NAME] [FILE_NAME]", u"c:\\src\\Gr\u00f6\u00dfe.cpp", Counts(1, 0, 0, 0, 0)),
-              "Sprache \xC3\xA4\xC3\xB6 Gr\xC3\xB6\xC3\x9F" "e.cpp");
+    const kqtest::AnsiSample* sample = kqtest::FindAnsiSample();
+    if (!sample) GTEST_SKIP() << "no sample text for this ANSI code page";
+    lang.mName = Str((u"Sprache " + sample->text).c_str());
+    const std::u16string path = u"c:\\src\\" + sample->text + u".cpp";
+    EXPECT_EQ(Row(u"[LANG_NAME] [FILE_NAME]", path.c_str(), Counts(1, 0, 0, 0, 0)),
+              "Sprache " + sample->utf8 + " " + sample->utf8 + ".cpp");
 }
 
 TEST_F(FileRowTest, TextOfAnUnreadableCodePageIsLeftOut) {

@@ -1,10 +1,13 @@
 #include "settings/Util.h"
+#include "tests/AnsiSample.h"
 #include "tests/TestText.h"
 #include "tests/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,9 +65,11 @@ TEST_F(UtilFiles, ByteOrderMarkSelectsTheCodePage) {
         {"UTF-8 without mark", lang, kCodePageUtf8, int(lang.size()), u"[Lang]\r\nA=\u00e9\r\n"},
         {"UTF-16 LE", "\xFF\xFE" + Utf16Bytes(u"[Lang]\u00e9"), kCodePageAnsi, 14, u"[Lang]\u00e9"},
         {"UTF-16 BE", std::string("\xFE\xFF\0[\0L\x01\x01", 8), kCodePageAnsi, 6, u"[L\u0101"},
-        {"ANSI (Windows-1252)", "caf\xE9", kCodePageAnsi, 4, u"caf\u00e9"},
-        {"EF BB without BF is no mark", "\xEF\xBBz", kCodePageAnsi, 3, u"\u00ef\u00bbz"},
-        {"one byte is never a mark", "\xFF", kCodePageAnsi, 1, u"\u00ff"},
+        // the code page given for a file without a mark: Windows-1252 by
+        // name, whatever the system's is (that one is read below)
+        {"Windows-1252", "caf\xE9", 1252, 4, u"caf\u00e9"},
+        {"EF BB without BF is no mark", "\xEF\xBBz", 1252, 3, u"\u00ef\u00bbz"},
+        {"one byte is never a mark", "\xFF", 1252, 1, u"\u00ff"},
         {"two-byte mark alone", "\xFF\xFE", kCodePageAnsi, 0, u""},
         {"8-bit text ends at a zero byte", std::string("ab\0cd", 5), kCodePageUtf8, 5, u"ab"},
         {"UTF-16 is taken whole", "\xFF\xFE" + Utf16Bytes(std::u16string(u"a\0b", 3)), kCodePageAnsi, 6,
@@ -74,7 +79,14 @@ TEST_F(UtilFiles, ByteOrderMarkSelectsTheCodePage) {
         {"UTF-16 LE odd byte", std::string("\xFF\xFE" "a\0b", 5), kCodePageAnsi, 3, u"a\ufffd"},
         {"UTF-16 BE odd byte", std::string("\xFE\xFF\0" "ab", 5), kCodePageAnsi, 3, u"a\ufffd"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (const kqtest::AnsiSample* sample = kqtest::FindAnsiSample())
+        all.push_back({"the system's ANSI code page", sample->ansi, kCodePageAnsi, int(sample->ansi.size()),
+                       sample->text});
+    else
+        std::cout << "no sample text for ANSI code page " << platform::GetAnsiCodePage()
+                  << ": a file in it is not read here\n";
+    for (const Case& c : all) {
         ASSERT_TRUE(tmp.Write(u"f.txt", c.bytes));
         Str out(kCodePageUtf16, 0);
         FileError error = platform::kFileFailed;
@@ -138,7 +150,7 @@ TEST_F(UtilFiles, ReadingIntoAReusedStringGivesEachFileAlone) {
         {"larger than any kept buffer", "\xEF\xBB\xBF" + large, kCodePageAnsi, largeText},
         {"short after long", "short", kCodePageAnsi, u"short"},
         {"empty after short", "", kCodePageAnsi, u""},
-        {"ANSI", "caf\xE9 cr\xE8me", kCodePageAnsi, u"caf\u00e9 cr\u00e8me"},
+        {"Windows-1252", "caf\xE9 cr\xE8me", 1252, u"caf\u00e9 cr\u00e8me"},
         {"long again", "\xEF\xBB\xBF" + large, kCodePageAnsi, largeText},
         {"zero byte in a reused storage", std::string("ab\0cdefgh", 9), kCodePageUtf8, u"ab"},
         {"UTF-16 after 8-bit", "\xFF\xFE" + Utf16Bytes(u"wide"), kCodePageAnsi, u"wide"},
