@@ -277,13 +277,23 @@ void ConsoleWindow::SelectRange(int start, int end) {
 }
 
 // The first half goes, up to the end of the line it ends in, so the console
-// never starts with the tail of a cut entry.
+// never starts with the tail of a cut entry. The rich text wraps its lines to
+// the window, so there the end of the line is the next paragraph break (one
+// "\r"), not the next line on screen, which depends on the font.
 void ConsoleWindow::DropOlderHalf(int length) {
     int cut = length / 2;
-    const UINT lineFromChar = mKind == kConsoleTextPlain ? EM_LINEFROMCHAR : EM_EXLINEFROMCHAR;
-    const LRESULT line = SendMessage(mText, lineFromChar, mKind == kConsoleTextPlain ? cut : 0, mKind == kConsoleTextPlain ? 0 : cut);
-    const LRESULT next = SendMessage(mText, EM_LINEINDEX, line + 1, 0);
-    if (next > cut && next <= length) cut = static_cast<int>(next);
+    if (mKind == kConsoleTextPlain) {
+        const LRESULT line = SendMessage(mText, EM_LINEFROMCHAR, cut, 0);
+        const LRESULT next = SendMessage(mText, EM_LINEINDEX, line + 1, 0);
+        if (next > cut && next <= length) cut = static_cast<int>(next);
+    } else if (cut > 0) {
+        FINDTEXTEXW find = {};
+        find.chrg.cpMin = cut - 1;  // a break just before the half keeps it
+        find.chrg.cpMax = -1;
+        find.lpstrText = L"\r";
+        const LRESULT at = SendMessageW(mText, EM_FINDTEXTEXW, FR_DOWN, reinterpret_cast<LPARAM>(&find));
+        if (at >= 0 && at < length) cut = static_cast<int>(at) + 1;
+    }
     SelectRange(0, cut);
     SendMessage(mText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(TEXT("")));
 }
