@@ -162,7 +162,9 @@ MainPage::MainPage(MainForm* form) : mForm(form) {
         AddChild(NewLabel(s.label, s.x, s.y + 2, 80, 17));
         mTemplateBoxes[s.slot] = NewCombo(s.combo, s.x + 80, s.y, 150, 0);
         AddChild(mTemplateBoxes[s.slot]);
+        // Only the box: 20 pixels leave no room for a text.
         mSummaryChecks[i] = NewCheck(s.check, s.x + 232, s.y, 20, 0, false);
+        mSummaryChecks[i]->SetText(u"");
         mSummaryChecks[i]->SetChecked(true);
         mSummaryChecks[i]->CheckedChanged.Add(EventHandler(this, &MainPage::OnTypesChanged));
     }
@@ -172,7 +174,10 @@ MainPage::MainPage(MainForm* form) : mForm(form) {
     mCfgLoad = NewButton(u"btnCfgLoad", 212, 185, 100, 17, 0);
     mCfgSys = NewButton(u"btnCfgSys", 314, 185, 100, 17, 0);
 
-    AddChild(NewLabel(u"labTypes", 1, 212, 78, 54));
+    // The label beside the list says which rows count; its words wrap to more
+    // lines than the three a 54-pixel box holds in most languages, so it
+    // takes the list's height: the room below it is its own.
+    AddChild(NewLabel(u"labTypes", 1, 212, 78, 187));
     mTypes = new CheckListBox();
     mTypes->SetName(u"clstFType");
     mTypes->SetBoundsAndLayout(81, 210, 236, 187);

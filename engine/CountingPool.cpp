@@ -84,8 +84,9 @@ protected:
 private:
     // CountSink
     void SetStatus(const Str& text) override {
+        // the counts as the counter shows them while a file is in hand
         wchar counts[kRunCountsTextSize];
-        FormatRunCounts(counts, mAllFiles, mTreated);
+        FormatRunCounts(counts, mAllFiles + 1, mTreated);
         if (text.Equals(counts, false))
             mEntry->events.push_back(FileEvent{FileEvent::kRunCounts, Str(), nullptr});
         else

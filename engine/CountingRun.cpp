@@ -436,7 +436,8 @@ void CountingRun::TakeResult(const CountingPool::Entry& entry, RuleSet& ruleSet)
             switch (e.kind) {
             case CountingPool::FileEvent::kStatus: SetStatus(e.text); break;
             case CountingPool::FileEvent::kRunCounts:
-                FormatRunCounts(mCountsText, mAllFiles, mTreated);
+                // the file in hand is among those found, as FileCounter shows it
+                FormatRunCounts(mCountsText, mAllFiles + 1, mTreated);
                 SetStatus(mCountsText);
                 break;
             case CountingPool::FileEvent::kNotRead: FileNotRead(entry.path); break;

@@ -192,8 +192,10 @@ void FileCounter::SetStatus(const Str& text) {
 
 void FileCounter::OnCountLines() {
     if (mSink == nullptr) return;
+    // Only a claimed file is classified: it is treated already but joins the
+    // files found when it is done, so it is shown among them now.
     wchar buf[kRunCountsTextSize];
-    FormatRunCounts(buf, mAllFiles, mTreated);
+    FormatRunCounts(buf, mAllFiles + 1, mTreated);
     mStatus.Assign(buf);
     mSink->SetStatus(mStatus);
 }

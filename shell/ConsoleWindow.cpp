@@ -277,22 +277,25 @@ void ConsoleWindow::SelectRange(int start, int end) {
 }
 
 // The first half goes, up to the end of the line it ends in, so the console
-// never starts with the tail of a cut entry. The rich text wraps its lines to
-// the window, so there the end of the line is the next paragraph break (one
-// "\r"), not the next line on screen, which depends on the font.
+// never starts with the tail of a cut entry.
 void ConsoleWindow::DropOlderHalf(int length) {
     int cut = length / 2;
     if (mKind == kConsoleTextPlain) {
         const LRESULT line = SendMessage(mText, EM_LINEFROMCHAR, cut, 0);
         const LRESULT next = SendMessage(mText, EM_LINEINDEX, line + 1, 0);
         if (next > cut && next <= length) cut = static_cast<int>(next);
-    } else if (cut > 0) {
-        FINDTEXTEXW find = {};
-        find.chrg.cpMin = cut - 1;  // a break just before the half keeps it
-        find.chrg.cpMax = -1;
-        find.lpstrText = L"\r";
-        const LRESULT at = SendMessageW(mText, EM_FINDTEXTEXW, FR_DOWN, reinterpret_cast<LPARAM>(&find));
-        if (at >= 0 && at < length) cut = static_cast<int>(at) + 1;
+    } else {
+        // The line's own break, not the next row of the display: a long line
+        // wraps into several rows, where they fall depending on the font.
+        static const tchar kBreak[] = TEXT("\r");
+        FINDTEXTEX find;
+        find.chrg.cpMin = cut;
+        find.chrg.cpMax = length;
+        find.lpstrText = kBreak;
+        const LRESULT at = SendMessage(mText, EM_FINDTEXTEX, FR_DOWN, reinterpret_cast<LPARAM>(&find));
+        // the first rich edit ends a line with "\r\n", the later ones with "\r"
+        const int next = at < 0 ? -1 : static_cast<int>(at) + (mKind == kConsoleTextRich1 ? 2 : 1);
+        if (next > cut && next <= length) cut = next;
     }
     SelectRange(0, cut);
     SendMessage(mText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(TEXT("")));

@@ -72,7 +72,15 @@ HFONT Painter::GetMenuFont(bool recreate) {
         got = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0);
     }
 #endif
-    if (got) mMenuFont = CreateFontIndirect(&ncm.lfMenuFont);
+    if (got) {
+        // The texts drawn with it are this program's own: in the narrow build
+        // they are bytes of the system code page, which a font of the default
+        // character set converts them by, whatever set the system's metrics
+        // name (a Western one in a prefix or profile made under another
+        // locale draws Japanese bytes as Latin letters).
+        ncm.lfMenuFont.lfCharSet = DEFAULT_CHARSET;
+        mMenuFont = CreateFontIndirect(&ncm.lfMenuFont);
+    }
     if (!mMenuFont) mMenuFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     return mMenuFont;
 }

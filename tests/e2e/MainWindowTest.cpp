@@ -4,6 +4,8 @@
 #include "tests/e2e/support/E2eTest.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <initializer_list>
 
 using namespace kq::drive;
 using namespace kq::e2e;
@@ -68,6 +70,59 @@ protected:
         EXPECT_EQ(0, app->ExitCode());
     }
     std::wstring Folder() const { return exe.substr(0, exe.find_last_of(L'\\')); }
+    // Types the report paths and checks both Create boxes.
+    void NameReports(const std::wstring& html, const std::wstring& csv) {
+        Window htmlEdit = Wait(Match().Class(L"Edit").Text(L"c:\\tarvik.html"));
+        Window csvEdit = Wait(Match().Class(L"Edit").Text(L"c:\\tarvik.csv"));
+        ASSERT_TRUE(htmlEdit && csvEdit);
+        ASSERT_TRUE(htmlEdit.SetText(html));
+        ASSERT_TRUE(csvEdit.SetText(csv));
+        for (const Window& box : AllOf(L"Button", L"Create")) {
+            ASSERT_TRUE(Input::Click(box));
+            EXPECT_TRUE(Finder::WaitUntil([&] { return box.CheckState() == 1; }, kWaitMs));
+        }
+    }
+    // Start Run, Yes, and the end message.
+    void RunToEndMessage() {
+        ASSERT_TRUE(Input::Click(Button(L"Start Run")));
+        EXPECT_NE(std::wstring::npos, Answer(IDYES).find(L"Start counting"));
+        const std::wstring end = Answer(IDOK);
+        EXPECT_NE(std::wstring::npos, end.find(L"Counting finished.")) << Utf8(end);
+    }
+    // Unchecks a row of the file-type list with a click on its check box.
+    void UncheckRow(Window types, int row) {
+        Rect r = types.ListItemRect(row);
+        Input::ClickScreen(r.left + 8, r.CentreY());
+        ASSERT_TRUE(Finder::WaitUntil([&] { return types.CheckListState(row) == 0; }, kWaitMs));
+    }
+    // A View menu command through the keyboard, one key at a time as a user
+    // presses them: each menu opens before the next key.
+    void ViewMenu(std::initializer_list<const wchar_t*> keys, Window form) {
+        Input::Foreground(form);
+        ASSERT_TRUE(Input::Keys(L"alt+v"));
+        for (const wchar_t* k : keys) {
+            Finder::Pause(700);
+            ASSERT_TRUE(Input::Keys(k));
+        }
+        Finder::Pause(700);
+    }
+    // Where the menu bar starts in its band: after the gripper of a band
+    // that can be moved, at the band's edge when the tool bars are locked.
+    int MenuBarInset() {
+        Window bar = Wait(Match().Class(L"kqMenubar").Visible());
+        return bar.ScreenRect().left - bar.Parent().ScreenRect().left;
+    }
+    // Rests the pointer on the button and tells whether a tip came up.
+    bool TipShownOver(const wchar_t* text, int waitMs) {
+        Window b = Button(text);
+        Rect r = b.ScreenRect();
+        Input::MoveTo(r.left + 4, r.CentreY() - 2);
+        Finder::Pause(100);
+        Input::MoveTo(r.CentreX(), r.CentreY());
+        Window tip = app->Wait(Match().Class(L"kqTip").Visible(), waitMs);
+        Input::MoveTo(r.left - 300 > 0 ? r.left - 300 : 1, 1000);
+        return bool(tip);
+    }
     static FILETIME WriteTime(const std::wstring& path) {
         WIN32_FILE_ATTRIBUTE_DATA data = {};
         GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
@@ -277,6 +332,123 @@ TEST_F(MainWindowTest, StateSurvivesARestartAndAnUnchangedCloseLeavesTheRuleSetF
     Close(form);
     const FILETIME again = WriteTime(rules);
     EXPECT_EQ(0, CompareFileTime(&saved, &again)) << "an unchanged rule set was written again";
+}
+
+TEST_F(MainWindowTest, AFolderListedInOtherLetterCaseIsATwin) {
+    // The list holds the folder as another system spelled it; the chooser
+    // gives it as the file system does.
+    std::wstring upper = tree + L"\\";
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+    ASSERT_NE(upper, tree + L"\\");
+    ASSERT_TRUE(WriteFileBytes(exe + L".ini", std::string(kSettingsNoFetch) + "mainPage.lstDirs=-1\r\nmainPage.lstDirsData=" +
+                                                  Utf8(upper) + "~\t\r\n"));
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    Window folders = Folders();
+    ASSERT_EQ(1, folders.ListCount());
+    EXPECT_EQ(upper, folders.ListItem(0));
+    AddFolder(tree);
+    EXPECT_EQ(L"This folder is already in the list.", Answer(IDOK));
+    EXPECT_EQ(1, folders.ListCount());
+    Close(form);
+}
+
+TEST_F(MainWindowTest, ASavedConfigurationDrivesTheCounterToTheWindowsReports) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    // A rule set unlike the defaults: the tree's ASP page not counted (a row
+    // in the list's first view), no total.
+    Window types = Types();
+    ASSERT_TRUE(types);
+    int asp = -1;
+    for (int i = 0; i < types.ListCount(); ++i)
+        if (types.ListItem(i).find(L"[.asp]") != std::wstring::npos) asp = i;
+    ASSERT_GE(asp, 0) << "no row for .asp";
+    ASSERT_LT(types.ListItemRect(asp).bottom, types.ScreenRect().bottom) << "the row is out of view";
+    UncheckRow(types, asp);
+    std::vector<Window> boxes;
+    for (const Window& w : AllOf(L"Button", nullptr))
+        if (w.Text().empty() && w.CheckState() == 1) boxes.push_back(w);
+    ASSERT_EQ(4u, boxes.size()) << "the four summation boxes";
+    const Window total = *std::max_element(boxes.begin(), boxes.end(), [](const Window& a, const Window& b) {
+        const Rect ra = a.ScreenRect(), rb = b.ScreenRect();
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    ASSERT_TRUE(Input::Click(total));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return total.CheckState() == 0; }, kWaitMs));
+
+    const std::wstring config = WorkFolder() + L"\\saved.ini";
+    ASSERT_TRUE(Input::Click(Button(L"Save Config")));
+    Window dialog = FileDialog::Wait(app->Id(), kWaitMs);
+    ASSERT_TRUE(dialog) << "no save dialog";
+    ASSERT_TRUE(FileDialog::Choose(dialog, config));
+    ASSERT_TRUE(Finder::WaitUntil([&] { return FileExists(config); }, kWaitMs)) << "nothing saved";
+
+    AddFolder(tree);
+    const std::wstring html = WorkFolder() + L"\\win.html", csv = WorkFolder() + L"\\win.csv";
+    NameReports(html, csv);
+    RunToEndMessage();
+    ASSERT_TRUE(FileExists(html));
+    ASSERT_TRUE(FileExists(csv));
+
+    const std::wstring chtml = WorkFolder() + L"\\cli.html", ccsv = WorkFolder() + L"\\cli.csv";
+    ASSERT_EQ(0, RunToEnd(ProgramPath(L"qvTarvikC"),
+                          {L"--quiet", L"--config", config, L"--html", chtml, L"--csv", ccsv, tree}));
+    EXPECT_EQ(ReadFileBytes(chtml), ReadFileBytes(html));
+    EXPECT_EQ(ReadFileBytes(ccsv), ReadFileBytes(csv));
+    // and the defaults would have counted otherwise
+    const std::wstring dcsv = WorkFolder() + L"\\defaults.csv";
+    ASSERT_EQ(0, RunToEnd(ProgramPath(L"qvTarvikC"), {L"--quiet", L"--csv", dcsv, tree}));
+    EXPECT_NE(ReadFileBytes(dcsv), ReadFileBytes(csv));
+    Close(form);
+}
+
+TEST_F(MainWindowTest, TheFiveViewTogglesSurviveARestart) {
+    Window form = StartMain();
+    ASSERT_TRUE(form);
+    Window standard = Wait(Match().Class(L"kqTool").Text(L"Standard"));
+    Window edit = Wait(Match().Class(L"kqTool").Text(L"Edit"));
+    Window status = Wait(Match().Class(L"msctls_statusbar32"));
+    ASSERT_TRUE(standard && edit && status);
+    EXPECT_TRUE(standard.Visible() && edit.Visible() && status.Visible());
+    const int movable = MenuBarInset();
+    EXPECT_TRUE(TipShownOver(L"Start Run", kWaitMs)) << "no tip with tips on";
+
+    ViewMenu({L"t", L"s"}, form);
+    ASSERT_TRUE(Finder::WaitUntil([&] { return !standard.Visible(); }, kWaitMs));
+    ViewMenu({L"t", L"e"}, form);
+    ASSERT_TRUE(Finder::WaitUntil([&] { return !edit.Visible(); }, kWaitMs));
+    ViewMenu({L"t", L"l"}, form);
+    ASSERT_TRUE(Finder::WaitUntil([&] { return MenuBarInset() != movable; }, kWaitMs));
+    const int locked = MenuBarInset();
+    ViewMenu({L"b"}, form);
+    ASSERT_TRUE(Finder::WaitUntil([&] { return !status.Visible(); }, kWaitMs));
+    ViewMenu({L"up", L"enter"}, form);  // the tips' item, the last one
+    Close(form);
+
+    form = StartMain();
+    ASSERT_TRUE(form);
+    standard = Wait(Match().Class(L"kqTool").Text(L"Standard"));
+    edit = Wait(Match().Class(L"kqTool").Text(L"Edit"));
+    status = Wait(Match().Class(L"msctls_statusbar32"));
+    ASSERT_TRUE(standard && edit && status);
+    Finder::Pause(500);
+    EXPECT_FALSE(standard.Visible()) << "the standard tool bar came back";
+    EXPECT_FALSE(edit.Visible()) << "the edit tool bar came back";
+    EXPECT_FALSE(status.Visible()) << "the status bar came back";
+    EXPECT_EQ(locked, MenuBarInset()) << "the tool bars are movable again";
+    EXPECT_FALSE(TipShownOver(L"Start Run", 3000)) << "a tip with tips off";
+    Shot(L"toggled-off");
+    // The menu items start unchecked too: one press shows each again.
+    ViewMenu({L"t", L"s"}, form);
+    EXPECT_TRUE(Finder::WaitUntil([&] { return standard.Visible(); }, kWaitMs));
+    ViewMenu({L"b"}, form);
+    EXPECT_TRUE(Finder::WaitUntil([&] { return status.Visible(); }, kWaitMs));
+    ViewMenu({L"t", L"l"}, form);
+    EXPECT_TRUE(Finder::WaitUntil([&] { return MenuBarInset() == movable; }, kWaitMs));
+    ViewMenu({L"up", L"enter"}, form);
+    EXPECT_TRUE(TipShownOver(L"Start Run", kWaitMs)) << "tips stayed off after they were switched on";
+    Close(form);
 }
 
 } // namespace

@@ -164,19 +164,30 @@ TEST(CountFile, RaisesFileTypeLanguageAndRunCounters) {
     EXPECT_EQ(f.sink.rows[0].type, cpp);
 }
 
+// The file in hand is among the files found in what the status shows, so
+// the treated files never outnumber them, whichever file comes first.
 TEST(CountFile, ReportsReadingThenRunCountsBeforeEachText) {
-    Fixture f;
-    f.Add(u"x.txt", u"");
-    f.Add(u"a.htm", u"<p>\n<script>x</script>\n");
-    f.Add(u"b.c", u"int b;\n");
-    f.counter.CountFile(Str(u"x.txt"));
-    f.counter.CountFile(Str(u"a.htm"));
-    f.counter.CountFile(Str(u"b.c"));
-    std::vector<std::u16string> expected = {
-        u"Reading...", u"All Files:1, Treated:1", u"All Files:1, Treated:1",
-        u"Reading...", u"All Files:2, Treated:2",
+    struct Case {
+        std::vector<const char16_t*> paths;
+        std::vector<std::u16string> statuses;
+    } cases[] = {
+        {{u"x.txt", u"a.htm", u"b.c"},
+         {u"Reading...", u"All Files:2, Treated:1", u"All Files:2, Treated:1", u"Reading...",
+          u"All Files:3, Treated:2"}},
+        {{u"b.c", u"a.htm"},
+         {u"Reading...", u"All Files:1, Treated:1", u"Reading...", u"All Files:2, Treated:2",
+          u"All Files:2, Treated:2"}},
+        {{u"locked.c", u"b.c"}, {u"Reading...", u"All Files:1, Treated:1", u"Reading...", u"All Files:2, Treated:2"}},
     };
-    EXPECT_EQ(f.sink.statuses, expected);
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Add(u"x.txt", u"");
+        f.Add(u"a.htm", u"<p>\n<script>x</script>\n");
+        f.Add(u"b.c", u"int b;\n");
+        f.counter.failures[u"locked.c"] = MemoryCounter::kUnreadable;
+        for (const char16_t* path : c.paths) f.counter.CountFile(Str(path));
+        EXPECT_EQ(f.sink.statuses, c.statuses) << kqtest::U8(Str(c.paths[0]));
+    }
 }
 
 TEST(CountFile, LastLineWithoutLineFeedIsCounted) {

@@ -545,7 +545,16 @@ TEST(Tool, AToolWindowDraggedByItsCaptionOntoADockDocks) {
     GetWindowRect(box, &r);
     GetClientRect(box, &client);
     MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    // A point of the caption itself: in a narrow window its middle may be
+    // the close box, whose press the system tracks in a loop of its own.
     POINT caption = {(r.left + r.right) / 2, (r.top + client.top) / 2};
+    for (LONG x = r.left + 2; x < r.right; ++x) {
+        if (SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(x, caption.y)) == HTCAPTION) {
+            caption.x = x + 2;
+            break;
+        }
+    }
+    ASSERT_EQ(HTCAPTION, SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
     ReBar* top = f.dock(FormFrame::kDockTop);
     RECT t;
     GetWindowRect(top->GetHandle(), &t);
