@@ -20,6 +20,7 @@
 #include "win/IconList.h"
 #include "win/Label.h"
 #include "win/WinText.h"
+#include "tests/AnsiSample.h"
 #include "tests/TestText.h"
 #include "tests/platform/TempFolder.h"
 #include "tests/win/RealInput.h"
@@ -192,11 +193,14 @@ TEST_F(RunDialogTest, BuildsItsControlsHiddenWithoutACloseBox) {
 TEST_F(RunDialogTest, TextsAreReadAgainWhenTheLanguageChanges) {
     dialog->Create();
     IniDoc doc;
-    doc.Set(u"Lang.S_Cancel_Title", Str(u"Zählen"));
+    // a non-ASCII title that the narrow build's strings hold too
+    const kqtest::AnsiSample* sample = kqtest::FindAnsiSample();
+    const std::u16string title = sample ? u"Z" + sample->text : u"Z\u00e4hlen";
+    doc.Set(u"Lang.S_Cancel_Title", Str(title.c_str()));
     doc.Set(u"Lang.S_Cancel_CancelText", Str(u"Abbrechen"));
     doc.Set(u"Lang.S_Cancel_CancelingText", Str(u"Wird abgebrochen"));
     dialog->SetLang(doc, Str(u"Lang.somewhere.else"));
-    EXPECT_EQ(WindowTextW(dialog->GetHandle()), L"Z\u00e4hlen");
+    EXPECT_EQ(WindowTextW(dialog->GetHandle()), std::wstring(title.begin(), title.end()));
     EXPECT_EQ(TextOf(dialog->GetCancelButton()), L"Abbrechen");
     dialog->SetLang(GetLangDoc(), Str(u"Lang"));
     EXPECT_EQ(TextOf(dialog->GetCancelButton()), LangW(u"Lang.S_Cancel_CancelText"));
