@@ -214,16 +214,10 @@ void CountingPool::Walk(const List<Str>& paths, bool& stopped) {
             return;
         }
         if (!isFolder) continue;
-        Str pattern(path);
-        pattern.Append(u"*.*");
-        // The folder is read once, for its files and its subfolders.
         List<Str> folders;
         {
             List<Str> files;
-            platform::FileError error = platform::kFileOk;
-            Util::ListFolder(files, folders, pattern, &error);
-            // Not found: empty, or gone since its parent was listed.
-            if (error != platform::kFileOk && error != platform::kFileNotFound) {
+            if (!ListForWalk(path, files, folders)) {
                 std::unique_ptr<Entry> failed(new Entry());
                 failed->kind = Entry::kFolderNotRead;
                 failed->path = path;
@@ -236,15 +230,27 @@ void CountingPool::Walk(const List<Str>& paths, bool& stopped) {
             Walk(files, stopped);
             if (stopped) return;
         }
-        if (Path::kSeparator != u'\\') {
-            for (int k = 0; k < folders.GetCount(); ++k) {
-                Str& f = folders.GetAt(k);
-                const int n = f.GetLength();
-                if (n > 0 && f.GetAt(n - 1) == '\\') f.SetAt(n - 1, Path::kSeparator);
-            }
-        }
         Walk(folders, stopped);
     }
+}
+
+bool CountingPool::ListForWalk(const Str& folder, List<Str>& files, List<Str>& folders) {
+    Str pattern(folder);
+    pattern.Append(u"*.*");
+    platform::FileError error = platform::kFileOk;
+    Util::ListFolder(files, folders, pattern, &error);
+    // Not found: empty, or gone since its parent was listed.
+    if (error != platform::kFileOk && error != platform::kFileNotFound) return false;
+    if (Path::kSeparator != u'\\') {
+        // The lister ends folders with "\\"; elsewhere the system's own
+        // separator reads better in the reports.
+        for (int k = 0; k < folders.GetCount(); ++k) {
+            Str& f = folders.GetAt(k);
+            const int n = f.GetLength();
+            if (n > 0 && f.GetAt(n - 1) == '\\') f.SetAt(n - 1, Path::kSeparator);
+        }
+    }
+    return true;
 }
 
 void CountingPool::WorkerThread(Worker* worker) {

@@ -49,6 +49,12 @@ public:
 // one file at a time in blocks, on its own copies of the rules.
 class CountingPool {
 public:
+    // One pass over a folder as both walks read it: its files and its
+    // subfolders (ending with the system's separator). False when the folder
+    // could not be listed; an empty folder, or one gone since its parent was
+    // listed, gives empty lists.
+    static bool ListForWalk(const Str& folder, List<Str>& files, List<Str>& folders);
+
     // One call a file's counting made, to be made again by the run.
     struct FileEvent {
         enum Kind {

@@ -371,29 +371,15 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
             CountFile(path);
             continue;
         }
-        Str pattern(path);
-        pattern.Append(u"*.*");
         // One listing gives both: the files are walked first, then the folders.
         List<Str> folders;
         {
             List<Str> files;
-            platform::FileError error = platform::kFileOk;
-            Util::ListFolder(files, folders, pattern, &error);
-            // Not found: empty, or gone since its parent was listed.
-            if (error != platform::kFileOk && error != platform::kFileNotFound) {
+            if (!CountingPool::ListForWalk(path, files, folders)) {
                 FolderNotRead(path);
                 continue;
             }
             if (!WalkFolders(files)) return false;
-        }
-        if (Path::kSeparator != u'\\') {
-            // The lister ends folders with "\\"; elsewhere the system's own
-            // separator reads better in the reports.
-            for (int k = 0; k < folders.GetCount(); ++k) {
-                Str& f = folders.GetAt(k);
-                const int n = f.GetLength();
-                if (n > 0 && f.GetAt(n - 1) == '\\') f.SetAt(n - 1, Path::kSeparator);
-            }
         }
         if (!WalkFolders(folders)) return false;
     }
