@@ -27,10 +27,7 @@ protected:
         rules.LoadDefaults(GetLangDoc());
         rules.SetChanged(false);
         ASSERT_GT(rules.mLanguages.GetCount(), 4);
-        owner.SetBoundsAndLayout(20, 20, 700, 500);
-        owner.CreateHandle();
-        owner.SetVisible(true);
-        BringToFront(owner.GetHandle());
+        ShowInFront(owner, 20, 20, 700, 500);
     }
     void TearDown() override {
         Pump();

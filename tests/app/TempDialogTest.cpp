@@ -26,10 +26,7 @@ protected:
         rules.LoadDefaults(GetLangDoc());
         ASSERT_GT(rules.mTemplates.GetCount(), 1);
         ASSERT_GT(rules.GetTemplateVars().GetCount(), 2);
-        owner.SetBoundsAndLayout(20, 20, 600, 450);
-        owner.CreateHandle();
-        owner.SetVisible(true);
-        BringToFront(owner.GetHandle());
+        ShowInFront(owner, 20, 20, 600, 450);
     }
     void TearDown() override {
         Pump();

@@ -50,10 +50,7 @@ protected:
     void SetUp() override {
         DropQuit();
         GetConfig().LoadLangFile(LangRequest{Str(u"en-US"), u"LANGFILE", false, false});
-        owner.SetBoundsAndLayout(50, 50, 500, 400);
-        owner.CreateHandle();
-        owner.SetVisible(true);
-        BringToFront(owner.GetHandle());
+        ShowInFront(owner, 50, 50, 500, 400);
     }
     void TearDown() override {
         Pump();

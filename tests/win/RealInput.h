@@ -18,6 +18,15 @@ inline void BringToFront(HWND top) {
     Pump();
 }
 
+// A form made, shown and put in front: the stand-in for the main window that
+// owns the dialogs a test opens.
+inline void ShowInFront(Form& form, int x, int y, int width, int height) {
+    form.SetBoundsAndLayout(x, y, width, height);
+    form.CreateHandle();
+    form.SetVisible(true);
+    BringToFront(form.GetHandle());
+}
+
 // A left click at a client point of the window. Clicks farther apart than
 // the double-click time count as separate clicks.
 inline void ClickAt(HWND hwnd, int x, int y, bool spaced = true) {
