@@ -7,6 +7,7 @@
 #include "engine/LineCounts.h"
 #include "platform/File.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -87,13 +88,15 @@ public:
         Kind kind = kFile;
         Str path;
         FileTypeDef* type = nullptr;  // the real type that claims a file, or null
-        bool done = false;            // its counting is finished
+        std::atomic<bool> done{false};  // its counting is finished
         // The result, for a claimed file:
         bool ownOutput = false;  // a report of the run after all: nothing happened
         bool rowWritten = false;
         bool unreadable = false;
         LineCounts fileCounts;  // the row's counts
         LineCounts typeCounts;  // added to the type
+        bool infoKnown = false; // what the open told of the file's size and time
+        platform::FileInfo info = platform::FileInfo();
         std::vector<LanguageShare> languages;
         std::vector<FileEvent> events;
         std::exception_ptr failure;
@@ -124,9 +127,18 @@ public:
 
 private:
     class Worker;
+    struct Listing;
 
-    void Walk(const List<Str>& paths, bool& stopped);
-    bool Push(std::unique_ptr<Entry> entry, bool job);
+    void Walk(const List<Str>& paths);
+    bool WalkFolder(const Str& path, std::shared_ptr<Listing> listing, std::vector<std::unique_ptr<Entry>>& batch);
+    std::unique_ptr<Entry> NewEntry(Entry::Kind kind);
+    bool AskAhead(Listing& listing);
+    bool Await(Listing& listing);
+    void MakeListing(Listing& listing);
+    void ListNow(Listing& listing);
+    void Spin();
+    // False when the pool is stopping; the batch is emptied.
+    bool Push(std::vector<std::unique_ptr<Entry>>& batch);
     void WalkThread(const List<Str>* paths);
     void WorkerThread(Worker* worker);
     void Join();
@@ -140,15 +152,28 @@ private:
     std::mutex mLock;
     std::condition_variable mEntryReady;  // a new entry, a finished one, or the walk's end
     std::condition_variable mRoom;        // room in the queue
-    std::condition_variable mJobReady;    // a job, or the stop
+    std::condition_variable mJobReady;    // a job, a listing to make, or the stop
+    std::condition_variable mListed;      // the listing the walk waits for is made
     std::deque<std::unique_ptr<Entry>> mEntries;
     std::deque<Entry*> mJobs;
+    std::deque<std::shared_ptr<Listing>> mListJobs;
+    std::vector<std::unique_ptr<Entry>> mSpent;  // done with by the run
+    std::vector<std::unique_ptr<Entry>> mSpare;  // the walk's, to be used again
     size_t mMaxInFlight;
     bool mWalkDone;
     bool mStopping;
-    bool mRunWaiting;     // in Next
+    std::atomic<bool> mRunWaiting;  // in Next
     bool mWalkerWaiting;  // for room
     int mIdleWorkers;     // waiting for a job
+    const Listing* mAwaited;  // by the walk
+    size_t mListedFiles;      // in listings made and not yet walked
+    int mAhead;               // listings asked for and not yet walked
+    int mSpinning;            // workers looking for work before they sleep
+    std::atomic<int> mQueued; // jobs and listings waiting for a worker
+    std::atomic<bool> mStopped;
+    // The run's own: paths taken from the queue, and those done with.
+    std::deque<std::unique_ptr<Entry>> mTaken;
+    std::vector<std::unique_ptr<Entry>> mGiven;
 };
 
 } // namespace kq

@@ -443,7 +443,12 @@ void CountingRun::TakeResult(const CountingPool::Entry& entry, RuleSet& ruleSet)
             if (share.used) lang->mUsed = true;
         }
         if (entry.unreadable) ++mUnreadable;
-        if (entry.rowWritten) WriteFileRow(entry.path, entry.fileCounts, *type);
+        if (entry.rowWritten) {
+            // the size and time its rows show, as the worker's open told them
+            if (entry.infoKnown) Util::NoteOpenFile(entry.path, entry.info);
+            else Util::ForgetOpenFile(entry.path);
+            WriteFileRow(entry.path, entry.fileCounts, *type);
+        }
     }
     ++mAllFiles;
 }

@@ -120,6 +120,59 @@ void NormalizeLineBreaks(Str& text) {
     if (w != text.GetLength()) text.SetLength(w, true);
 }
 
+// The same in one pass while the units are copied: eight at a time up to
+// the next carriage return or zero unit. A chunk is stored whole even when
+// it holds one; the units after it are written again from there on, and the
+// write position never passes the read position.
+void CopyWithNormalizedLineBreaks(Str& text, const wchar* units, int n) {
+    if (!text.IsWide()) text.ConvertTo(kCodePageUtf16);
+    if (n <= 0) {
+        text.SetLengthForOverwrite(0);
+        return;
+    }
+    text.SetLengthForOverwrite(n + 1);  // room for a last line feed
+    wchar* d = text.GetWide();
+    int r = 0;
+    int w = 0;
+    bool ended = false;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(static_cast<short>(u'\r'));
+    const __m128i zero = _mm_setzero_si128();
+    while (r + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + w), v);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, zero)));
+        if (mask == 0) {
+            r += 8;
+            w += 8;
+            continue;
+        }
+        const int k = __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+        r += k;
+        w += k;
+        if (units[r] == 0) {
+            ended = true;
+            break;
+        }
+        d[w++] = u'\n';
+        r += (r + 1 < n && units[r + 1] == u'\n') ? 2 : 1;
+    }
+#endif
+    for (; !ended && r < n;) {
+        const wchar c = units[r];
+        if (c == 0) break;
+        if (c == u'\r') {
+            d[w++] = u'\n';
+            r += (r + 1 < n && units[r + 1] == u'\n') ? 2 : 1;
+        } else {
+            d[w++] = c;
+            ++r;
+        }
+    }
+    if (w > 0 && d[w - 1] != u'\n') d[w++] = u'\n';
+    text.SetLength(w, true);
+}
+
 bool CutInnerLanguage(Str& text, Str& piece, const Str& start, const Str& end) {
     if (start.GetLength() <= 0 || end.GetLength() <= 0) return false;
     if (text.GetLength() <= 0) return piece.GetLength() > 0;
@@ -230,10 +283,7 @@ void FileCounter::OnCountLines() {
 void FileCounter::CountWhole(FileTypeDef& type, const wchar* units, int n, LineCounts& fileCounts) {
     const int kSlots = FileTypeDef::kInnerSlots;
     Str& text = mText;
-    // every unit is written at once: the storage is not zeroed first
-    text.SetLengthForOverwrite(n);
-    std::memcpy(text.GetWide(), units, static_cast<size_t>(n) * sizeof(wchar));
-    NormalizeLineBreaks(text);
+    CopyWithNormalizedLineBreaks(text, units, n);
     for (int k = 0; k < kSlots; ++k) {
         if (!type.IsSlotActive(k) || type.mInnerLangs[k] == nullptr) continue;
         Str& piece = mPiece;

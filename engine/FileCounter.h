@@ -105,6 +105,8 @@ private:
 // one, so that the classifier counts that line too. Works in place; makes
 // the text wide.
 void NormalizeLineBreaks(Str& text);
+// The n units, normalised as NormalizeLineBreaks does, into text (made wide).
+void CopyWithNormalizedLineBreaks(Str& text, const wchar* units, int n);
 
 // Moves every section of text that runs from a start marker to its end marker
 // (and the line feed right after the end marker, if any) to the end of piece,

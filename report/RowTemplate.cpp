@@ -44,10 +44,28 @@ Text FromStr(const Str& s) {
     return Text(wide.GetLength() > 0 ? wide.GetWide() : u"", static_cast<size_t>(wide.GetLength()));
 }
 
+// Digits written by hand: a row has a handful of numbers, and the C
+// library's formatting of each cost more than the rest of the row.
+void AppendDigits(Text& t, unsigned long long v, int width) {
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n < width) digits[n++] = u'0';
+    while (n > 0) t.push_back(digits[--n]);
+}
+
 Text FormatInt(long long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", v);
-    return FromAscii(buf);
+    Text t;
+    unsigned long long magnitude = static_cast<unsigned long long>(v);
+    if (v < 0) {
+        t.push_back(u'-');
+        magnitude = 0ULL - magnitude;
+    }
+    AppendDigits(t, magnitude, 1);
+    return t;
 }
 
 Text FormatDouble(const char* fmt, double v) {
@@ -58,24 +76,67 @@ Text FormatDouble(const char* fmt, double v) {
 
 const Text kDash = u"-";
 
+// num / den (both positive) with `decimals` decimals, rounded to the
+// nearest, and the unit; false for a value halfway between two results,
+// where the C library's own rounding of the double is kept.
+bool FormatFraction(Text& t, unsigned long long num, unsigned long long den, int decimals, const char16_t* unit) {
+    unsigned long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const unsigned long long scaled = num * scale;
+    unsigned long long q = scaled / den;
+    const unsigned long long r = scaled % den;
+    if (2 * r == den) return false;
+    if (2 * r > den) ++q;
+    AppendDigits(t, q / scale, 1);
+    t.push_back(u'.');
+    AppendDigits(t, q % scale, decimals);
+    t.append(unit);
+    return true;
+}
+
 // One decimal and a percent sign; a table without lines has no share.
+// Counts are far from the ends of a double's precision, so the exact
+// fraction rounds as the double does, but for halfway values.
 Text FormatPercent(int part, int total) {
     if (total <= 0) return kDash;
+    Text t;
+    if (part >= 0 && FormatFraction(t, static_cast<unsigned long long>(part) * 100, static_cast<unsigned>(total), 1,
+                                    u"%"))
+        return t;
     return FormatDouble("%.1f%%", static_cast<double>(part) * 100.0 / total);
 }
 
 // Kilo is 1024 bytes, mega 1,024,000: the sizes users compare across reports.
 Text FormatFileSize(uint32_t size) {
     if (size < 1024u) return FormatInt(size);
-    if (size < 1024000u) return FormatDouble("%.3fKB", size / 1024.0);
+    Text t;
+    if (size < 1024000u) {
+        if (FormatFraction(t, size, 1024, 3, u"KB")) return t;
+        return FormatDouble("%.3fKB", size / 1024.0);
+    }
+    if (FormatFraction(t, size, 1024000, 3, u"MB")) return t;
     return FormatDouble("%.3fMB", size / 1024000.0);
 }
 
 Text FormatFileDate(const FileStamp& st) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d  %02d:%02d",
-                  st.mYear, st.mMonth, st.mDay, st.mHour, st.mMinute);
-    return FromAscii(buf);
+    // "%04d/%02d/%02d  %02d:%02d"; the fields are never negative
+    if (st.mYear < 0 || st.mMonth < 0 || st.mDay < 0 || st.mHour < 0 || st.mMinute < 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04d/%02d/%02d  %02d:%02d", st.mYear, st.mMonth, st.mDay, st.mHour,
+                      st.mMinute);
+        return FromAscii(buf);
+    }
+    Text t;
+    AppendDigits(t, static_cast<unsigned>(st.mYear), 4);
+    t.push_back(u'/');
+    AppendDigits(t, static_cast<unsigned>(st.mMonth), 2);
+    t.push_back(u'/');
+    AppendDigits(t, static_cast<unsigned>(st.mDay), 2);
+    t.append(u"  ");
+    AppendDigits(t, static_cast<unsigned>(st.mHour), 2);
+    t.push_back(u':');
+    AppendDigits(t, static_cast<unsigned>(st.mMinute), 2);
+    return t;
 }
 
 Text OrDash(const Str& s) {

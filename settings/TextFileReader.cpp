@@ -85,13 +85,12 @@ bool TextFileReader::OpenListed(const Str& path, int codePage, FileError& error)
     }
     mHasInfo = mFile.GetInfo(mInfo);
     mSize = mHasInfo ? static_cast<int64_t>(mInfo.size) : mFile.GetSize();
-    mBytes.resize(static_cast<size_t>(mBlockBytes));
-    mUnits.resize(static_cast<size_t>(mBlockBytes) + 1);
     // The first block is read here: the byte-order mark, as ReadTextFile
     // reads it, is in its first bytes. A file of known size is asked for
     // exactly its bytes, so a small file takes one read.
     int64_t want = mBlockBytes;
     if (mSize >= 0 && mSize < want) want = mSize;
+    Reserve(static_cast<size_t>(want));
     int64_t got = want > 0 ? mFile.Read(mBytes.data(), want) : 0;
     if (got < 0) {
         error = mError = mFile.GetError();
@@ -115,6 +114,15 @@ bool TextFileReader::OpenListed(const Str& path, int codePage, FileError& error)
     mPrimed = got > 0 ? static_cast<int>(got - mark) : -1;
     error = mError = kFileOk;
     return true;
+}
+
+// The buffers grow to what the files read so far needed, up to a block:
+// small files never touch the memory of a whole one.
+void TextFileReader::Reserve(size_t bytes) {
+    if (bytes < 4) bytes = 4;
+    if (mBytes.size() >= bytes) return;
+    mBytes.resize(bytes);
+    mUnits.resize(bytes + 1);
 }
 
 bool TextFileReader::Seek(int64_t point) {
@@ -178,6 +186,7 @@ int TextFileReader::Next(wchar*& units) {
             int64_t want = mBlockBytes - mCarry;
             const int64_t rest = mSize - (mPos + mCarry);
             if (mSize >= 0 && rest > 0 && rest < want) want = rest;
+            Reserve(static_cast<size_t>(mCarry + want));
             got = mFile.Read(mBytes.data() + mCarry, want);
         }
         if (got < 0) {

@@ -49,6 +49,7 @@ public:
 
 private:
     int SafeEnd(int total) const;
+    void Reserve(size_t bytes);
 
     platform::File mFile;
     int mBlockBytes;

@@ -9,11 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 namespace kq {
 
@@ -392,53 +389,52 @@ void Util::ListFolder(List<Str>& files, List<Str>& folders, const Str& pattern, 
 
 namespace {
 
-// The size and time of the files readers opened last, by path.
-class OpenFileNotes {
+// The size and time of the file a reader on this thread opened last, by
+// path: the rows written for it next ask for them. A lock shared by every
+// thread of a run would cost more than the lookup it spares.
+class OpenFileNote {
 public:
     void Note(const std::u16string& path, const FileInfo& info) {
-        std::lock_guard<std::mutex> lock(mLock);
-        auto it = mByPath.find(path);
-        if (it != mByPath.end()) {
-            it->second = info;
-            return;
-        }
-        if (mOrder.size() >= kKept) {
-            mByPath.erase(mOrder.front());
-            mOrder.pop_front();
-        }
-        mByPath.emplace(path, info);
-        mOrder.push_back(path);
+        mPath = path;
+        mInfo = info;
+        mKnown = true;
+        mConverted = false;
     }
     void Forget(const std::u16string& path) {
-        std::lock_guard<std::mutex> lock(mLock);
-        auto it = mByPath.find(path);
-        if (it == mByPath.end()) return;
-        mByPath.erase(it);
-        for (auto o = mOrder.begin(); o != mOrder.end(); ++o)
-            if (*o == path) {
-                mOrder.erase(o);
-                break;
-            }
+        if (mKnown && mPath == path) mKnown = false;
     }
-    bool Find(const std::u16string& path, FileInfo& info) {
-        std::lock_guard<std::mutex> lock(mLock);
-        auto it = mByPath.find(path);
-        if (it == mByPath.end()) return false;
-        info = it->second;
+    bool Find(const std::u16string& path, FileInfo& info) const {
+        if (!mKnown || mPath != path) return false;
+        info = mInfo;
+        return true;
+    }
+    // The noted file's size and local time, converted once for all its
+    // rows; false when the file is not the one noted. known: the time could
+    // be converted.
+    bool FindLocal(const std::u16string& path, uint64_t& size, LocalTime& lastWrite, bool& known) {
+        if (!mKnown || mPath != path) return false;
+        if (!mConverted) {
+            mLocalKnown = FileTimeToLocal(mInfo.lastWrite, mLocal);
+            mConverted = true;
+        }
+        known = mLocalKnown;
+        size = known ? mInfo.size : 0;
+        lastWrite = mLocal;
         return true;
     }
 
 private:
-    // More than the files a run has in flight between reading and writing rows.
-    static const size_t kKept = 8192;
-    std::mutex mLock;
-    std::unordered_map<std::u16string, FileInfo> mByPath;
-    std::deque<std::u16string> mOrder;
+    std::u16string mPath;
+    FileInfo mInfo = FileInfo();
+    LocalTime mLocal = LocalTime();
+    bool mKnown = false;
+    bool mConverted = false;
+    bool mLocalKnown = false;
 };
 
-OpenFileNotes& Notes() {
-    static OpenFileNotes notes;
-    return notes;
+OpenFileNote& Notes() {
+    static thread_local OpenFileNote note;
+    return note;
 }
 
 } // namespace
@@ -453,12 +449,19 @@ void Util::ForgetOpenFile(const Str& path) {
     if (ToPath(path, p)) Notes().Forget(p);
 }
 
+bool Util::GetNotedFile(const Str& path, FileInfo& info) {
+    std::u16string p;
+    return ToPath(path, p) && Notes().Find(p, info);
+}
+
 bool Util::GetFileSizeAndTime(const Str& path, uint64_t& size, LocalTime& lastWrite) {
     std::u16string p;
     FileInfo info;
     size = 0;
     if (!ToPath(path, p)) return false;
-    if (!Notes().Find(p, info) && (!GetFileInfo(p.c_str(), info) || info.isDirectory)) return false;
+    bool known = false;
+    if (Notes().FindLocal(p, size, lastWrite, known)) return known;
+    if (!GetFileInfo(p.c_str(), info) || info.isDirectory) return false;
     if (!FileTimeToLocal(info.lastWrite, lastWrite)) return false;
     size = info.size;
     return true;

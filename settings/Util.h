@@ -93,10 +93,14 @@ public:
     // A reader that opens a file for a run tells its size and last write
     // time here (or, when the open failed, that nothing is known), so that
     // the report rows written for it afterwards need not ask the system
-    // again: GetFileSizeAndTime answers from the last few thousand files
-    // noted. Safe from any thread.
+    // again: GetFileSizeAndTime on the same thread answers from the file
+    // noted last. Each thread has its own note: a run whose files are
+    // opened on other threads notes each one again before its rows.
     static void NoteOpenFile(const Str& path, const platform::FileInfo& info);
     static void ForgetOpenFile(const Str& path);
+    // What this thread noted last of the file at path; false when that is
+    // another file, or nothing is known.
+    static bool GetNotedFile(const Str& path, platform::FileInfo& info);
 
     // The system's file and folder dialogs, owned by the window given. Each
     // returns the chosen path, or a null text when the user cancelled or the

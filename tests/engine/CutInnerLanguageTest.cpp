@@ -77,6 +77,23 @@ struct BreakCase {
     const char16_t* out;
 };
 
+std::u16string UnitsOf(const Str& s) {
+    return s.GetLength() > 0 ? std::u16string(s.GetWide(), static_cast<size_t>(s.GetLength())) : std::u16string();
+}
+
+// Both forms: in place, and while copying.
+void Normalize(Str& text, bool copying) {
+    if (!copying) {
+        kq::NormalizeLineBreaks(text);
+        return;
+    }
+    const Str wide(kq::kCodePageUtf16, text);
+    std::u16string units(wide.GetLength() > 0 ? wide.GetWide() : u"", static_cast<size_t>(wide.GetLength()));
+    Str into(kq::kCodePageUtf16, u"stale");
+    kq::CopyWithNormalizedLineBreaks(into, units.data(), static_cast<int>(units.size()));
+    text = into;
+}
+
 TEST(NormalizeLineBreaks, EveryBreakBecomesOneLineFeedAndLastLineIsEnded) {
     const BreakCase cases[] = {
         {u"a\r\nb\rc\n\r\n", u"a\nb\nc\n\n"},
@@ -86,12 +103,13 @@ TEST(NormalizeLineBreaks, EveryBreakBecomesOneLineFeedAndLastLineIsEnded) {
         {u"\n", u"\n"},
         {u"", u""},
     };
-    for (const BreakCase& c : cases) {
-        Str text(kq::kCodePageUtf16, c.in);
-        kq::NormalizeLineBreaks(text);
-        EXPECT_TRUE(text.IsWide());
-        EXPECT_TRUE(text.Equals(c.out)) << "input of length " << Str(c.in).GetLength();
-    }
+    for (bool copying : {false, true})
+        for (const BreakCase& c : cases) {
+            Str text(kq::kCodePageUtf16, c.in);
+            Normalize(text, copying);
+            EXPECT_TRUE(text.IsWide());
+            EXPECT_TRUE(text.Equals(c.out)) << "input of length " << Str(c.in).GetLength() << ", copying " << copying;
+        }
 }
 
 // Texts long enough that the breaks fall inside, at the edges of and after
@@ -107,26 +125,60 @@ TEST(NormalizeLineBreaks, LongTextsWithBreaksAnywhere) {
         {128, u"\r\n", 0, u"\n"}, {65, u"\r\r\n", 200, u"\n\n"}, {200, u"", 0, u""},
         {129, u"\n", 64, u"\n"},
     };
-    for (const LongCase& c : cases) {
-        std::u16string in(c.before, u'a'), out(c.before, u'a');
-        in += c.brk;
-        out += c.tail;
-        in += std::u16string(c.after, u'b');
-        out += std::u16string(c.after, u'b');
-        if (out.back() != u'\n') out += u'\n';
-        Str text(kq::kCodePageUtf16, in.c_str());
-        kq::NormalizeLineBreaks(text);
-        ASSERT_EQ(text.GetLength(), static_cast<int>(out.size())) << c.before;
-        EXPECT_EQ(std::u16string(text.GetWide(), text.GetLength()), out) << c.before;
+    for (bool copying : {false, true}) {
+        for (const LongCase& c : cases) {
+            std::u16string in(c.before, u'a'), out(c.before, u'a');
+            in += c.brk;
+            out += c.tail;
+            in += std::u16string(c.after, u'b');
+            out += std::u16string(c.after, u'b');
+            if (out.back() != u'\n') out += u'\n';
+            Str text(kq::kCodePageUtf16, in.c_str());
+            Normalize(text, copying);
+            ASSERT_EQ(text.GetLength(), static_cast<int>(out.size())) << c.before;
+            EXPECT_EQ(std::u16string(text.GetWide(), text.GetLength()), out) << c.before;
+        }
+        // A zero unit far into the text ends it there, in or after a chunk.
+        for (int at : {140, 8, 0, 149}) {
+            Str text(kq::kCodePageUtf16, u"");
+            text.SetLength(150, false);
+            for (int i = 0; i < 150; ++i) text.GetWide()[i] = i == at ? 0 : u'a';
+            if (copying) {
+                std::u16string units(text.GetWide(), 150);
+                kq::CopyWithNormalizedLineBreaks(text, units.data(), 150);
+            } else {
+                kq::NormalizeLineBreaks(text);
+            }
+            const std::u16string want = at == 0 ? std::u16string() : std::u16string(size_t(at), u'a') + u"\n";
+            EXPECT_EQ(UnitsOf(text), want) << at << ", copying " << copying;
+        }
     }
-    // A zero unit far into the text ends it there.
-    std::u16string in(150, u'a');
-    in[140] = 0;
-    Str text(kq::kCodePageUtf16, u"");
-    text.SetLength(150, false);
-    for (int i = 0; i < 150; ++i) text.GetWide()[i] = in[i];
-    kq::NormalizeLineBreaks(text);
-    EXPECT_EQ(std::u16string(text.GetWide(), text.GetLength()), std::u16string(140, u'a') + u"\n");
+}
+
+// Every mix of plain units, carriage returns, line feeds and zero units over
+// the lengths around a chunk of the fast copy: the copying form gives what
+// the in-place form gives.
+TEST(NormalizeLineBreaks, CopyingGivesWhatInPlaceGives) {
+    const kq::wchar alphabet[] = {u'x', u'\r', u'\n', 0};
+    unsigned seed = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        const int n = round % 40;
+        std::u16string units;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // zero units rarely: one ends the text
+            const unsigned pick = (seed >> 16) % 16;
+            units.push_back(pick < 9 ? alphabet[0] : pick < 12 ? alphabet[1] : pick < 15 ? alphabet[2] : alphabet[3]);
+        }
+        Str inPlace(kq::kCodePageUtf16, u"");
+        inPlace.SetLength(n, false);
+        for (int i = 0; i < n; ++i) inPlace.GetWide()[i] = units[size_t(i)];
+        kq::NormalizeLineBreaks(inPlace);
+        Str copied(kq::kCodePageUtf16, u"stale text");
+        kq::CopyWithNormalizedLineBreaks(copied, units.data(), n);
+        ASSERT_EQ(copied.GetLength(), inPlace.GetLength()) << "round " << round;
+        ASSERT_EQ(UnitsOf(copied), UnitsOf(inPlace)) << "round " << round;
+    }
 }
 
 TEST(NormalizeLineBreaks, TextEndsAtFirstZeroUnit) {
