@@ -6,7 +6,7 @@
 // yardstick.
 //
 //   kq_bench run [--workload sources|uniform] [--files N] [--kb K]
-//                [--rounds R] [--win DIR] [--keep] [FOLDER]
+//                [--rounds R] [--win DIR] [--keep] [--no-window] [FOLDER]
 //
 // Without FOLDER a tree is generated into a temporary folder and deleted
 // afterwards (--keep leaves it). "sources" (the default) is shaped like a
@@ -14,7 +14,9 @@
 // the claimed ones small (median 3.9 KB, mean 11.2 KB), most with CR LF;
 // "uniform" is N files (3,000) of about K KiB (40) each, all claimed.
 // The Windows programs are taken from DIR (default: the "win" build folder
-// beside this program's) and run in its Wine prefix.
+// beside this program's) and run in its Wine prefix; the window programs'
+// runs are timed through their windows on a display of their own
+// (bench/window-run; --no-window leaves them out).
 #include "bench/Bench.h"
 
 #ifdef _WIN32
@@ -233,8 +235,13 @@ void PrintRows(const std::vector<Row>& rows, const bench::TreeFacts& facts, long
         char ratio[32] = "       -";
         if (r.isYardstick) std::snprintf(ratio, sizeof ratio, "%8s", "(1.00)");
         else if (r.yardstick) std::snprintf(ratio, sizeof ratio, "%8.2f", m.seconds / r.yardstick->seconds);
-        std::printf("%-32s %8.3f %8.3f %8.3f %10.0f %8.1f %12.0f %9.1f %s%s\n", r.name.c_str(), m.seconds, m.user,
-                    m.sys, files / m.seconds, mb / m.seconds, lines / m.seconds, m.peakKiB / 1024.0, ratio,
+        // what a row cannot tell (the window program's CPU time and memory) is "-"
+        char user[16] = "       -", sys[16] = "       -", peak[16] = "        -";
+        if (m.user >= 0) std::snprintf(user, sizeof user, "%8.3f", m.user);
+        if (m.sys >= 0) std::snprintf(sys, sizeof sys, "%8.3f", m.sys);
+        if (m.peakKiB >= 0) std::snprintf(peak, sizeof peak, "%9.1f", m.peakKiB / 1024.0);
+        std::printf("%-32s %8.3f %s %s %10.0f %8.1f %12.0f %s %s%s\n", r.name.c_str(), m.seconds, user, sys,
+                    files / m.seconds, mb / m.seconds, lines / m.seconds, peak, ratio,
                     m.status == 0 ? "" : "  (FAILED)");
     }
 }
@@ -258,15 +265,41 @@ Measure ReadAll(const std::vector<std::string>& files, int rounds) {
     return best;
 }
 
+// The window program's run through its window (bench/window-run): the
+// median of the rounds' times from Yes to the end message.
+Measure WindowRun(const std::string& script, const std::string& program, const std::string& folder, int rounds,
+                  const std::string& scratch) {
+    Measure m;
+    m.user = m.sys = -1;
+    m.peakKiB = -1;
+    const std::string log = scratch + "/window-" + program + ".txt";
+    const Measure whole = Spawn({script, "--program", program, "--rounds", std::to_string(rounds), folder}, log.c_str());
+    std::vector<double> times;
+    FILE* f = std::fopen(log.c_str(), "r");
+    char line[1024];
+    while (f && std::fgets(line, sizeof line, f)) {
+        double t = 0;
+        if (std::sscanf(line, "elapsed: %lf", &t) == 1) times.push_back(t);
+    }
+    if (f) std::fclose(f);
+    m.status = whole.status != 0 || times.size() != size_t(rounds) ? 1 : 0;
+    if (times.empty()) return m;
+    std::sort(times.begin(), times.end());
+    m.seconds = times[times.size() / 2];
+    return m;
+}
+
 bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0 || access(path.c_str(), R_OK) == 0; }
 
 } // namespace
 
 KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 reader under Wine: "
-              "run [--workload sources|uniform] [--files N] [--kb K] [--rounds R] [--win DIR] [--keep] [FOLDER]") {
+              "run [--workload sources|uniform] [--files N] [--kb K] [--rounds R] [--win DIR] [--keep] [--no-window] "
+              "[FOLDER]") {
     std::string workload = "sources";
     int files = -1, kb = 40, rounds = 5;
     bool keep = false;
+    bool window = true;  // time the window programs' runs too
     std::string folder;
     const std::string here = SelfFolder();
     std::string winDir = here + "/../win";
@@ -278,6 +311,7 @@ KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 re
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--win" && i + 1 < argc) winDir = argv[++i];
         else if (a == "--keep") keep = true;
+        else if (a == "--no-window") window = false;
         else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "run: unknown option %s\n", a.c_str());
             return 2;
@@ -417,6 +451,19 @@ KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 re
                 const std::string name = std::string(exe) + (v.empty() ? "" : " " + v[0] + " " + v[1]) + " (Wine)";
                 rows.push_back({name, Median(kqArgs(path, true, v), rounds, out.c_str(), env), readerM});
                 checkCounted(name);
+            }
+        }
+        // The window programs count on one thread, driven through the window
+        // on a display of their own.
+        const std::string script = here + "/../../bench/window-run";
+        if (window && Executable(script)) {
+            for (const char* exe : {"qvTarvik.exe", "qvTarvikA.exe"}) {
+                if (!Executable(winDir + "/" + exe)) continue;
+                rows.push_back({std::string(exe) + " window run (Wine)", WindowRun(script, exe, folder, rounds, scratch),
+                                readerM});
+                if (rows.back().m.status != 0)
+                    problems.push_back(std::string(exe) + ": the run through the window failed (" + scratch +
+                                       "/window-" + exe + ".txt)");
             }
         }
     }

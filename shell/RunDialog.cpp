@@ -28,7 +28,8 @@ RunDialog::RunDialog(int width, int height, int iconWidth, int iconHeight)
       mOwner(nullptr),
       mOwnerDisabled(false),
       mStopWithoutAsking(false),
-      mRun(nullptr) {
+      mRun(nullptr),
+      mPumpedAt(0) {
     SetName(u"runDialog");
     const int frame = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
     const int d = height - frame;
@@ -130,12 +131,20 @@ void RunDialog::Create() {
     if (!mHwnd) CreateHandle();
 }
 
-void RunDialog::ClearStatus() { mStatus->SetText(u""); }
+void RunDialog::ClearStatus() {
+    mStatusText.pending = false;
+    mStatus->SetText(u"");
+}
 
-void RunDialog::SetMessage(const Str& text) { mMessage->SetText(text); }
+// During a run each label shows what the run is at about 25 times a second:
+// a file takes less time than a label's redrawing, and a run sets both texts
+// for every file. The last text given is shown when the label's time comes
+// (at the next call, or the next ShouldStop); outside a run at once.
+void RunDialog::SetMessage(const Str& text) { mMessageText.Set(mMessage, text, !IsRunning()); }
 
 void RunDialog::SetMessage(const Str& text, IconList* list, int image) {
     if (list) SetIcon(list, image);
+    mMessageText.pending = false;
     mMessage->SetText(text);
 }
 
@@ -144,7 +153,23 @@ void RunDialog::SetIcon(IconList* list, int image) {
     if (mIcon && icon) mIcon->SetIcon(icon);
 }
 
-void RunDialog::SetStatus(const Str& text) { mStatus->SetText(text); }
+void RunDialog::SetStatus(const Str& text) { mStatusText.Set(mStatus, text, !IsRunning()); }
+
+void RunDialog::LabelText::Set(Label* label, const Str& value, bool now) {
+    text = value;
+    pending = true;
+    if (now || GetTickCount() - shownAt >= kRefreshMs) Show(label);
+}
+
+void RunDialog::LabelText::ShowIfDue(Label* label) {
+    if (pending && GetTickCount() - shownAt >= kRefreshMs) Show(label);
+}
+
+void RunDialog::LabelText::Show(Label* label) {
+    label->SetText(text);
+    pending = false;
+    shownAt = GetTickCount();
+}
 
 HWND RunDialog::FindRunOwner() {
     if (mParent && mParent->GetHandle()) return mParent->GetHandle();
@@ -179,6 +204,11 @@ bool RunDialog::Start(bool ask, bool reportIfBusy) {
         }
     }
     ResetCancelButton();
+    // the run's first texts show at once, and its first ShouldStop looks
+    mMessageText = LabelText();
+    mStatusText = LabelText();
+    mMessageText.shownAt = mStatusText.shownAt = GetTickCount() - kRefreshMs;
+    mPumpedAt = GetTickCount() - kPumpMs;
     if (GetVisible() && IsWindowVisible(mHwnd)) return true;
 
     Centre();
@@ -195,7 +225,16 @@ bool RunDialog::Start(bool ask, bool reportIfBusy) {
 }
 
 bool RunDialog::ShouldStop(bool ask) {
-    if (!App::DoEvents()) {
+    mMessageText.ShowIfDue(mMessage);
+    mStatusText.ShowIfDue(mStatus);
+    // The waiting messages are dispatched every few milliseconds of a run,
+    // not between every two files: each look at the queue costs a call to
+    // the system (under Wine, to its server) that takes longer than a small
+    // file's counting, and nobody sees a click answered 5 ms later.
+    const DWORD now = GetTickCount();
+    const bool pump = mRunState != kRunStateRunning || now - mPumpedAt >= kPumpMs;
+    if (pump) mPumpedAt = now;
+    if (pump && !App::DoEvents()) {
         // The quit message stays queued for the main loop; the operation
         // winds up what it did and returns to it.
         if (IsRunning()) Finish();

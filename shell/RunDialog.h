@@ -84,6 +84,11 @@ private:
     HWND FindRunOwner();
     bool Finish();
 
+    // Milliseconds between two showings of the labels during a run, and
+    // between two looks at the waiting messages.
+    static const DWORD kRefreshMs = 40;
+    static const DWORD kPumpMs = 5;
+
     Label* mIcon;
     Label* mMessage;
     Button* mCancel;
@@ -99,6 +104,19 @@ private:
     Str mAlreadyRunMsg;
     Str mCancelMsg;
     Str mTitle;
+    // A label's text during a run: the last one given, and when the label
+    // last showed one (tick count).
+    struct LabelText {
+        Str text;
+        bool pending = false;
+        DWORD shownAt = 0;
+        void Set(Label* label, const Str& value, bool now);
+        void ShowIfDue(Label* label);
+        void Show(Label* label);
+    };
+    LabelText mMessageText;
+    LabelText mStatusText;
+    DWORD mPumpedAt;  // tick count of the last look at the messages
 };
 
 } // namespace win

@@ -65,6 +65,8 @@ const char kUsage[] =
     "  menu [INDEX]                   the system menu bar, or one of its submenus\n"
     "  msgbox --pid N                 wait for a message box: its caption, text and buttons\n"
     "  answer --pid N BUTTON          press a message box button by caption or id\n"
+    "  time-answer --pid N BUTTON     press it, wait for the next message box: the seconds\n"
+    "                                 in between, then that box as msgbox prints it\n"
     "  choose-file --pid N PATH       answer an open or save dialog with the path\n"
     "  choose-folder --pid N PATH     answer a folder dialog by clicking through its tree\n"
     "  wait-gone                      wait until the window is destroyed\n"
@@ -253,6 +255,29 @@ int Run(const std::wstring& cmd, const Options& o) {
     if (cmd == L"type" && !o.hwnd && !o.hasMatch) {
         if (o.args.empty()) return Fail(L"type needs the text");
         Input::Type(o.args[0]);
+        return 0;
+    }
+    if (cmd == L"time-answer") {
+        // What a user waits for after a button: a run started with Yes, say,
+        // until its end message shows (to within the driver's polling).
+        if (!o.pid) return Fail(L"time-answer needs --pid");
+        if (o.args.empty()) return Fail(L"time-answer needs a button");
+        Window box = MsgBox::Wait(o.pid, 5000);
+        if (!box) return Fail(L"no message box");
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        long long id = 0;
+        bool pressed = Number(o.args[0], id) ? MsgBox::Press(box, static_cast<int>(id)) : MsgBox::Press(box, o.args[0]);
+        if (!pressed) return Fail(L"could not press " + o.args[0]);
+        Window next = MsgBox::Wait(o.pid, o.timeoutMs);
+        QueryPerformanceCounter(&end);
+        if (!next) return Fail(L"no message box after " + o.args[0]);
+        wchar_t seconds[32];
+        swprintf(seconds, 32, L"%.3f", double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+        Print(std::wstring(L"elapsed: ") + seconds + L" s");
+        Print(L"caption: " + next.Text());
+        Print(L"text: " + MsgBox::Text(next));
         return 0;
     }
     if (cmd == L"msgbox" || cmd == L"answer") {
