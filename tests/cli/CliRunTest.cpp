@@ -671,6 +671,41 @@ TEST_F(CliJobs, EightJobsGiveTheReportsAndMessagesOfOne) {
     EXPECT_TRUE(cutEight.json == cutOne.json) << "the JSON counts differ";
 }
 
+// The workers list folders ahead of the walk, a few hundred at most: a tree
+// of more folders than that, wide and deep, with empty folders among them,
+// still gives the bytes of a run on one thread.
+TEST_F(CliJobs, ATreeOfMoreFoldersThanAreListedAheadGivesTheReportsOfOne) {
+    const std::string sep(1, kqtest::Separator());
+    const std::string wide = mScratch + "wide";
+    int folders = 0;
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 12; ++b)
+            for (int c = 0; c < 3; ++c) {
+                const std::string dir = wide + sep + "a" + std::to_string(a) + sep + "b" + std::to_string(b) + sep +
+                                        "c" + std::to_string(c);
+                fs::create_directories(fs::u8path(dir));
+                ++folders;
+                if ((a + b + c) % 5 == 0) continue;  // an empty folder
+                Put(dir + sep + "x" + std::to_string(c) + ".c", std::string((a * b + c) % 7 + 1, '\n') + "int v;\n");
+                if (c == 1) Put(dir + sep + "y.py", "# one\nx = 1\n");
+            }
+    ASSERT_GT(folders, 400);
+    auto count = [&](int jobs) {
+        const std::string html = mOut + "wide" + std::to_string(jobs) + ".html";
+        const std::string csv = mOut + "wide" + std::to_string(jobs) + ".csv";
+        CliResult r = RunCli({"--jobs", std::to_string(jobs), "--html", html, "--csv", csv, wide}, mScratch);
+        return std::make_pair(r, kqtest::ReadBytes(html) + kqtest::ReadBytes(csv));
+    };
+    const auto one = count(1);
+    ASSERT_EQ(one.first.status, 0) << one.first.err;
+    EXPECT_GT(one.second.size(), 50000u);
+    const auto eight = count(8);
+    EXPECT_EQ(eight.first.status, 0);
+    EXPECT_EQ(eight.first.out, one.first.out);
+    EXPECT_EQ(eight.first.err, one.first.err);
+    EXPECT_TRUE(eight.second == one.second) << "the reports differ";
+}
+
 TEST_F(CliJobs, TheJsonCountsParseAndAgreeWithTheFilesAndTheirSums) {
     const std::string json = mOut + "counts.json";
     CliResult r = RunCli({"--quiet", "--jobs", "4", "--json", json, mBig}, mScratch);
