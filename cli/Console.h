@@ -40,6 +40,10 @@ void CheckAnsiCodePage();
 // Monotonic seconds.
 double Now();
 
+// The processors this program may run on (its affinity, which a container
+// or a "start /affinity" narrows), 1 at least.
+int UsableProcessors();
+
 } // namespace cli
 } // namespace kq
 

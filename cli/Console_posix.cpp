@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -117,6 +118,16 @@ void CheckAnsiCodePage() {
     Write(kErr, " is not a code page this system can convert; code page ");
     Write(kErr, used);
     Write(kErr, " is used instead\n");
+}
+
+int UsableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? int(n) : 1;
 }
 
 } // namespace cli

@@ -129,5 +129,16 @@ double Now() {
 // The system decides the ANSI code page; the variable means nothing here.
 void CheckAnsiCodePage() {}
 
+int UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    int n = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process != 0; process &= process - 1) ++n;
+    if (n > 0) return n;
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? int(info.dwNumberOfProcessors) : 1;
+}
+
 } // namespace cli
 } // namespace kq

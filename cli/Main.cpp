@@ -15,7 +15,6 @@
 #include "core/Version.h"
 
 #include <exception>
-#include <thread>
 
 using namespace kq;
 using namespace kq::cli;
@@ -101,10 +100,10 @@ bool LoadConfigFile(RuleSet& ruleSet, const Str& path, Str& error) {
     return true;
 }
 
-// The default number of jobs: one per processor the system reports.
+// The default number of jobs: one per processor the counter may run on.
 int ProcessorCount() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : (n > 256 ? 256 : int(n));
+    const int n = cli::UsableProcessors();
+    return n < 1 ? 1 : (n > 256 ? 256 : n);
 }
 
 Str FolderPath(const Str& arg) {
