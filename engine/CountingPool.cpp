@@ -17,8 +17,9 @@ using platform::Path;
 // and writes what the file did into its entry instead of into the run.
 class CountingPool::Worker : public FileCounter, private CountSink {
 public:
-    Worker(const List<FileTypeDef*>& fileTypes, const List<LanguageDef*>& languages, const WalkRules& rules)
-        : mRules(rules) {
+    Worker(const List<FileTypeDef*>& fileTypes, const List<LanguageDef*>& languages, const WalkRules& rules,
+           const RunOutput* rows)
+        : mRules(rules), mRows(rows) {
         std::unordered_map<const LanguageDef*, int> index;
         for (int i = 0; i < languages.GetCount(); ++i) {
             const LanguageDef* lang = languages.GetAt(i);
@@ -98,12 +99,15 @@ private:
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override {
         mEntry->rowWritten = true;
         mEntry->fileCounts = counts;
+        // the file was opened on this thread: its size and time are noted here
+        if (mRows) mRows->PrepareFileRow(path, counts, type, mEntry->rows);
     }
     void FileNotRead(const Str& path) override {
         mEntry->events.push_back(FileEvent{FileEvent::kNotRead, Str(), nullptr});
     }
 
     const WalkRules& mRules;
+    const RunOutput* mRows;
     std::vector<std::unique_ptr<LanguageDef>> mLanguages;
     std::vector<std::unique_ptr<FileTypeDef>> mTypes;
     List<FileTypeDef*> mTypeList;
@@ -117,7 +121,7 @@ private:
 struct CountingPool::Listing {
     Str folder;
     bool taken = false;  // being made, or made
-    bool done = false;
+    std::atomic<bool> done{false};
     bool ok = false;     // the folder could be listed
     List<Str> files;
     std::vector<FileTypeDef*> types;
@@ -142,6 +146,9 @@ const size_t kWakeJobs = 8;
 const size_t kTakenAtOnce = 256;
 const size_t kWakeListings = 2;  // by a worker; the walk wakes one for any
 
+// Workers make the files' rows from this many on.
+const int kPreparingJobs = 6;
+
 // Folders listed ahead of the walk at most, and the files they may hold
 // before no more are asked for.
 const int kListedAhead = 256;
@@ -150,7 +157,7 @@ const size_t kFilesAhead = 65536;
 } // namespace
 
 CountingPool::CountingPool(const List<FileTypeDef*>& fileTypes, const List<LanguageDef*>& languages,
-                           const WalkRules& rules, int jobs)
+                           const WalkRules& rules, int jobs, const RunOutput* rows)
     : mRules(rules),
       mFileTypes(fileTypes),
       mMaxInFlight(size_t(MaxInFlight(jobs))),
@@ -166,7 +173,10 @@ CountingPool::CountingPool(const List<FileTypeDef*>& fileTypes, const List<Langu
       mQueued(0),
       mStopped(false) {
     if (jobs < 1) jobs = 1;
-    for (int i = 0; i < jobs; ++i) mWorkers.emplace_back(new Worker(fileTypes, languages, rules));
+    // With few workers the run's thread has time to spare for the rows
+    // itself, and the workers none.
+    if (rows && (!rows->PreparesRows() || jobs < kPreparingJobs)) rows = nullptr;
+    for (int i = 0; i < jobs; ++i) mWorkers.emplace_back(new Worker(fileTypes, languages, rules, rows));
 }
 
 CountingPool::~CountingPool() {
@@ -361,6 +371,7 @@ std::unique_ptr<CountingPool::Entry> CountingPool::NewEntry(Entry::Kind kind) {
         entry->typeCounts = LineCounts();
         entry->languages.clear();
         entry->events.clear();
+        entry->rows.Clear();
         entry->failure = nullptr;
     }
     entry->kind = kind;
@@ -400,9 +411,17 @@ bool CountingPool::Await(Listing& listing) {
         MakeListing(listing);
         return true;
     }
-    if (!listing.done) {
+    if (!listing.done.load()) {
+        // A listing takes microseconds: the walk looks again for a moment
+        // before it sleeps, which would cost it and the worker a wake-up.
+        hold.unlock();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (!listing.done.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        hold.lock();
+    }
+    if (!listing.done.load()) {
         mAwaited = &listing;
-        mListed.wait(hold, [&] { return mStopping || listing.done; });
+        mListed.wait(hold, [&] { return mStopping || listing.done.load(); });
         mAwaited = nullptr;
     }
     return !mStopping;

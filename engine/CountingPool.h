@@ -5,6 +5,7 @@
 #include "core/Str.h"
 #include "engine/FileTypeDef.h"
 #include "engine/LineCounts.h"
+#include "engine/RunOutput.h"
 #include "platform/File.h"
 
 #include <atomic>
@@ -99,13 +100,16 @@ public:
         platform::FileInfo info = platform::FileInfo();
         std::vector<LanguageShare> languages;
         std::vector<FileEvent> events;
+        PreparedRows rows;  // the row made by the worker, when the output makes them ahead
         std::exception_ptr failure;
     };
 
     // Copies the rules (the file types and the languages they point to) for
     // each of `jobs` workers. fileTypes and languages are the rule set's.
+    // With an output that prepares rows, each worker makes its files' rows
+    // too, for the run to write in their turn.
     CountingPool(const List<FileTypeDef*>& fileTypes, const List<LanguageDef*>& languages, const WalkRules& rules,
-                 int jobs);
+                 int jobs, const RunOutput* rows = nullptr);
     // Stops and joins every thread.
     ~CountingPool();
     CountingPool(const CountingPool&) = delete;

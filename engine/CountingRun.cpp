@@ -387,7 +387,7 @@ bool CountingRun::WalkFolders(const List<Str>& paths) {
 }
 
 bool CountingRun::WalkPooled(const List<Str>& paths, RuleSet& ruleSet) {
-    CountingPool pool(ruleSet.mFileTypes, ruleSet.mLanguages, *this, mJobs);
+    CountingPool pool(ruleSet.mFileTypes, ruleSet.mLanguages, *this, mJobs, &mOutput);
     pool.Start(paths);
     // Each path as the one-thread walk meets it: asked whether to stop, then
     // shown; a file's counting is taken over as if it had been done here.
@@ -443,7 +443,9 @@ void CountingRun::TakeResult(const CountingPool::Entry& entry, RuleSet& ruleSet)
             if (share.used) lang->mUsed = true;
         }
         if (entry.unreadable) ++mUnreadable;
-        if (entry.rowWritten) {
+        if (entry.rowWritten && entry.rows.made) {
+            if (!mFinishedNow) mOutput.WritePreparedRows(entry.rows);
+        } else if (entry.rowWritten) {
             // the size and time its rows show, as the worker's open told them
             if (entry.infoKnown) Util::NoteOpenFile(entry.path, entry.info);
             else Util::ForgetOpenFile(entry.path);

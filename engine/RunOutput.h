@@ -5,6 +5,7 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kq {
 
@@ -19,6 +20,21 @@ enum ReportKind {
     kReportHtml = 1,
     kReportCsv = 2,
     kReportJson = 4
+};
+
+// A file's rows made ahead of their turn on another thread (a worker of the
+// console counter), as the bytes each report takes.
+struct PreparedRows {
+    bool made = false;
+    std::string html, csv, json;
+    bool htmlOk = true, csvOk = true;  // the row could be put in the report's encoding
+    void Clear() {
+        made = false;
+        html.clear();
+        csv.clear();
+        json.clear();
+        htmlOk = csvOk = true;
+    }
 };
 
 // Where a counting run writes what it counted: in the program and in the
@@ -51,6 +67,16 @@ public:
 
     // One counted file: its own counts (mAll set) and the type that claimed it.
     virtual void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) = 0;
+    // Whether a file's rows can be made on other threads while the run goes
+    // on (PrepareFileRow), once the head is written.
+    virtual bool PreparesRows() const { return false; }
+    // The bytes WriteFileRow would write for the file, made on any thread:
+    // it only reads what Open and WriteHead set up. The file's size and time
+    // are those the calling thread noted last (Util::NoteOpenFile).
+    virtual void PrepareFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type,
+                                PreparedRows& rows) const {}
+    // Writes rows PrepareFileRow made, in their turn.
+    virtual void WritePreparedRows(const PreparedRows& rows) {}
     virtual void WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) = 0;
     virtual void WriteLanguageRow(const LanguageDef& lang) = 0;
     virtual void WriteExtensionRow(const FileTypeDef& type) = 0;

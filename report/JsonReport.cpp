@@ -131,20 +131,24 @@ void JsonReport::Key(const char* name) {
     mBuffer += "\":";
 }
 
-void JsonReport::Counts(const LineCounts& counts, bool files) {
+void JsonReport::AppendCounts(std::string& out, const LineCounts& counts, bool files) {
     if (files) {
-        mBuffer += ",\"files\":";
-        AppendNumber(mBuffer, counts.mFiles);
+        out += ",\"files\":";
+        AppendNumber(out, counts.mFiles);
     }
-    mBuffer += ",\"lines\":";
-    AppendNumber(mBuffer, counts.mAll);
-    mBuffer += ",\"code\":";
-    AppendNumber(mBuffer, counts.mCode);
-    mBuffer += ",\"blank\":";
-    AppendNumber(mBuffer, counts.mBlank);
-    mBuffer += ",\"comment\":";
-    AppendNumber(mBuffer, counts.mComment);
-    mBuffer += "}";
+    out += ",\"lines\":";
+    AppendNumber(out, counts.mAll);
+    out += ",\"code\":";
+    AppendNumber(out, counts.mCode);
+    out += ",\"blank\":";
+    AppendNumber(out, counts.mBlank);
+    out += ",\"comment\":";
+    AppendNumber(out, counts.mComment);
+    out += "}";
+}
+
+void JsonReport::Counts(const LineCounts& counts, bool files) {
+    AppendCounts(mBuffer, counts, files);
     Flush(false);
 }
 
@@ -175,29 +179,42 @@ void JsonReport::WriteHead() {
 
 void JsonReport::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
     if (!mFile) return;
-    BeginItem();
-    Key("path");
+    std::string item;
+    RenderFileRow(path, counts, type, item);
+    WriteRenderedRow(item);
+}
+
+void JsonReport::RenderFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type, std::string& out) {
+    out += "{\"path\":";
     // as the other reports show it: escaped bytes of a name readably
-    AppendString(mBuffer, platform::Path::Shown(path));
-    mBuffer += ",\"fileType\":";
-    AppendString(mBuffer, type.mExt);
-    mBuffer += ",\"language\":";
-    AppendString(mBuffer, type.mLang ? type.mLang->mName : type.mLangName);
-    mBuffer += ",\"group\":";
-    AppendString(mBuffer, type.mLang ? type.mLang->mGroup : Str(u""));
+    AppendString(out, platform::Path::Shown(path));
+    out += ",\"fileType\":";
+    AppendString(out, type.mExt);
+    out += ",\"language\":";
+    AppendString(out, type.mLang ? type.mLang->mName : type.mLangName);
+    out += ",\"group\":";
+    AppendString(out, type.mLang ? type.mLang->mGroup : Str(u""));
     uint64_t size = 0;
     platform::LocalTime written = platform::LocalTime();
     if (Util::GetFileSizeAndTime(path, size, written)) {
-        mBuffer += ",\"size\":";
-        AppendNumber(mBuffer, static_cast<long long>(size));
-        mBuffer += ",\"modified\":";
-        AppendDate(mBuffer, written.year, written.month, written.day, written.hour, written.minute, written.second,
+        out += ",\"size\":";
+        AppendNumber(out, static_cast<long long>(size));
+        out += ",\"modified\":";
+        AppendDate(out, written.year, written.month, written.day, written.hour, written.minute, written.second,
                    written.utcOffsetMinutes);
     } else {
         // The file could not be looked up (gone since it was counted).
-        mBuffer += ",\"size\":null,\"modified\":null";
+        out += ",\"size\":null,\"modified\":null";
     }
-    Counts(counts, false);
+    AppendCounts(out, counts, false);
+}
+
+void JsonReport::WriteRenderedRow(const std::string& item) {
+    if (!mFile) return;
+    mBuffer += mFirstItem ? "\n" : ",\n";
+    mFirstItem = false;
+    mBuffer += item;
+    Flush(false);
 }
 
 void JsonReport::BeginSection(Section section) {

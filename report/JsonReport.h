@@ -47,6 +47,10 @@ public:
     // The document's start and the files' list.
     void WriteHead();
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type);
+    // The file's item as WriteFileRow writes it after the separator, made on
+    // any thread; then written in its turn.
+    static void RenderFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type, std::string& out);
+    void WriteRenderedRow(const std::string& item);
     // Ends what came before and begins the summation.
     void BeginSection(Section section);
     void WriteGroupRow(const Str& group, const Str& info, const LineCounts& counts);
@@ -71,6 +75,7 @@ public:
 private:
     void Key(const char* name);
     void Counts(const LineCounts& counts, bool files);
+    static void AppendCounts(std::string& out, const LineCounts& counts, bool files);
     void BeginItem();
     void EndList();
     void Flush(bool always);

@@ -9,7 +9,11 @@
 namespace kq {
 
 ReportOutput::ReportOutput()
-    : mRow(new RowTemplate()), mTemplateRows(true), mCreateFailed(kReportNone), mJsonFailed(false) {}
+    : mRow(new RowTemplate()),
+      mTemplateRows(true),
+      mFileRows(false),
+      mCreateFailed(kReportNone),
+      mJsonFailed(false) {}
 
 ReportOutput::~ReportOutput() {
     delete mRow;
@@ -17,6 +21,7 @@ ReportOutput::~ReportOutput() {
 
 bool ReportOutput::Open(const Str& htmlPath, const Str& csvPath, const Str& jsonPath) {
     mTemplateRows = true;
+    mFileRows = false;
     mCreateFailed = kReportNone;
     mJsonFailed = false;
     if (!mWriter.OpenReports(htmlPath, csvPath)) {
@@ -53,9 +58,11 @@ void ReportOutput::WriteHead(const TemplateDef& mainTemplate) {
     mRow->PrepareRowTemplate(mainTemplate);
     mWriter.WriteRow(mainTemplate.mTitle);
     mJson.WriteHead();
+    mFileRows = true;
 }
 
 void ReportOutput::BeginSection(int slot, const Str& caption, const TemplateDef* tmpl) {
+    mFileRows = false;
     mTemplateRows = tmpl != nullptr;
     if (tmpl != nullptr) {
         mWriter.WriteSectionHead(caption);
@@ -70,6 +77,18 @@ void ReportOutput::BeginSection(int slot, const Str& caption, const TemplateDef*
 void ReportOutput::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
     mWriter.WriteRow(mRow->ExpandFileRow(path, counts, type));
     mJson.WriteFileRow(path, counts, type);
+}
+
+void ReportOutput::PrepareFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type,
+                                  PreparedRows& rows) const {
+    mWriter.RenderRow(mRow->ExpandFileRow(path, counts, type), rows);
+    if (mJson.IsOpen()) JsonReport::RenderFileRow(path, counts, type, rows.json);
+    rows.made = true;
+}
+
+void ReportOutput::WritePreparedRows(const PreparedRows& rows) {
+    mWriter.WriteRendered(rows);
+    mJson.WriteRenderedRow(rows.json);
 }
 
 void ReportOutput::WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) {

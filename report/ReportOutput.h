@@ -30,6 +30,10 @@ public:
                      bool complete) override;
 
     void WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) override;
+    bool PreparesRows() const override { return mFileRows; }
+    void PrepareFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type,
+                        PreparedRows& rows) const override;
+    void WritePreparedRows(const PreparedRows& rows) override;
     void WriteGroupRow(const Str& group, const Str& firstLanguageInfo, const LineCounts& counts) override;
     void WriteLanguageRow(const LanguageDef& lang) override;
     void WriteExtensionRow(const FileTypeDef& type) override;
@@ -47,6 +51,8 @@ private:
     RowTemplate* mRow;
     // The current summation is one of the template reports (switched on).
     bool mTemplateRows;
+    // The head is written and no summation begun: file rows are being written.
+    bool mFileRows;
     ReportKind mCreateFailed;  // the report that could not be created
     bool mJsonFailed;          // the JSON counts could not be written completely
 };

@@ -229,6 +229,13 @@ void ReportWriter::WriteReportHead() {
 
 void ReportWriter::WriteRow(const Str& row) {
     if (!mHtml && !mCsv) return;
+    PreparedRows rows;
+    RenderRow(row, rows);
+    WriteRendered(rows);
+}
+
+void ReportWriter::RenderRow(const Str& row, PreparedRows& rows) const {
+    if (!mHtml && !mCsv) return;
     const Cells cells(row);
     Text line;
     line.reserve(static_cast<size_t>(cells.count) * 2 + 32);
@@ -237,14 +244,27 @@ void ReportWriter::WriteRow(const Str& row) {
         AppendHtml(line, cells.units, cells.count, true);
         line += u"</td></tr>\r\n";
         Str s = Str::FromWide(line);
-        Write(mHtml, s, kCodePageUtf8);
+        rows.htmlOk = s.ConvertTo(kCodePageUtf8);
+        if (rows.htmlOk) rows.html.assign(s.GetNarrow(), static_cast<size_t>(s.GetLength()));
     }
     if (mCsv) {
         line.assign(1, u'"');
         AppendCsvCells(line, cells.units, cells.count);
         line += u"\",\r\n";
         Str s = Str::FromWide(line);
-        Write(mCsv, s, kCodePageAnsi);
+        rows.csvOk = s.ConvertTo(kCodePageAnsi);
+        if (rows.csvOk) rows.csv.assign(s.GetNarrow(), static_cast<size_t>(s.GetLength()));
+    }
+}
+
+void ReportWriter::WriteRendered(const PreparedRows& rows) {
+    if (mHtml) {
+        if (!rows.htmlOk) WriteFailed(mHtml);
+        else Write(mHtml, rows.html.data(), rows.html.size());
+    }
+    if (mCsv) {
+        if (!rows.csvOk) WriteFailed(mCsv);
+        else Write(mCsv, rows.csv.data(), rows.csv.size());
     }
 }
 

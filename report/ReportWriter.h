@@ -39,6 +39,9 @@ public:
 
     void WriteReportHead();
     void WriteRow(const Str& row);
+    // The bytes WriteRow writes to each open report, made on any thread.
+    void RenderRow(const Str& row, PreparedRows& rows) const;
+    void WriteRendered(const PreparedRows& rows);
     void WriteSectionHead(const Str& caption);
 
     // Writes the HTML end, flushes and closes both reports. False when the
