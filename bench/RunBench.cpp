@@ -46,6 +46,7 @@ KQ_BENCH(run, "qvTarvikC next to cat and a plain Win32 reader (driven from the n
 #include <vector>
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/resource.h>
@@ -389,7 +390,12 @@ KQ_BENCH(run, "qvTarvikC next to cat, and qvTarvikC.exe next to a plain Win32 re
     };
     const std::string help = (Spawn({counter, "--help"}, (scratch + "/help").c_str()), ReadText(scratch + "/help"));
     const bool jobs = help.find("--jobs") != std::string::npos;
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    // the processors this run may use ("taskset -c 0,1 kq_bench run" plays a
+    // 2-core machine)
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    cpu_set_t affinity;
+    CPU_ZERO(&affinity);
+    if (sched_getaffinity(0, sizeof affinity, &affinity) == 0 && CPU_COUNT(&affinity) > 0) cores = CPU_COUNT(&affinity);
 
     std::vector<Row> rows;
     rows.reserve(16);  // the rows point at their yardsticks' measures
