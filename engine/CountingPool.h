@@ -40,15 +40,18 @@ public:
 };
 
 // The walk of a counting run with the files counted on worker threads. One
-// thread lists the folders depth-first, exactly as the one-thread walk
+// thread walks the folders depth-first, exactly as the one-thread walk
 // visits them (a folder's files, then its subfolders), and hands each claimed
-// file to the workers; the run takes the visited paths back in that order
-// (Next, Pop) and, for a file, the result of its counting: its counts, what
-// it added to its type and languages, and the calls it made to the run's
-// status line, warnings and log, to be replayed in the order of the files.
-// So the run's rows, sums, progress and messages stay those of a run on one
-// thread. At most a bounded number of paths is in flight; each worker counts
-// one file at a time in blocks, on its own copies of the rules.
+// file to the workers; the workers also list the folders ahead of it (a
+// folder's subfolders as soon as it is listed, a few hundred folders ahead at
+// most), and with enough of them make each file's report rows. The run takes
+// the visited paths back in that order (Next, Pop) and, for a file, the
+// result of its counting: its counts, what it added to its type and
+// languages, its rows, and the calls it made to the run's status line,
+// warnings and log, to be replayed in the order of the files. So the run's
+// rows, sums, progress and messages stay those of a run on one thread. At
+// most a bounded number of paths is in flight; each worker counts one file
+// at a time in blocks, on its own copies of the rules.
 class CountingPool {
 public:
     // One pass over a folder as both walks read it: its files and its
