@@ -646,7 +646,9 @@ TEST_F(CliJobs, EightJobsGiveTheReportsAndMessagesOfOne) {
     const Run one = Count(1, "one");
     ASSERT_EQ(one.result.status, 0) << one.result.err;
     ASSERT_GT(one.csv.size(), 10000u);
-    if (mUnreadable) EXPECT_NE(one.result.out.find("Files not readable:"), std::string::npos) << one.result.out;
+    if (mUnreadable) {
+        EXPECT_NE(one.result.out.find("Files not readable:"), std::string::npos) << one.result.out;
+    }
     const Run eight = Count(8, "eight");
     EXPECT_EQ(eight.result.status, one.result.status);
     EXPECT_EQ(eight.result.out, one.result.out);
@@ -721,7 +723,9 @@ TEST_F(CliJobs, TheJsonCountsParseAndAgreeWithTheFilesAndTheirSums) {
          at = r.err.find(En("U_FileNotRead", {""}), at + 1))
         ++notRead;
     EXPECT_EQ(doc["filesNotReadable"].Integer(), notRead);
-    if (mUnreadable) EXPECT_GE(notRead, 1);
+    if (mUnreadable) {
+        EXPECT_GE(notRead, 1);
+    }
     EXPECT_TRUE(doc["complete"].boolean);
     EXPECT_EQ(r.out, RunEnd(int(doc["filesFound"].Integer()), int(files.size())) +
                          (notRead > 0 ? En("U_RunNotRead", {std::to_string(notRead)}) + "\n" : std::string()));
@@ -745,11 +749,13 @@ TEST_F(CliJobs, TheJsonCountsParseAndAgreeWithTheFilesAndTheirSums) {
         comment += f["comment"].Integer();
         const std::string& path = f["path"].text;
         names.push_back(path.substr(path.rfind(kqtest::Separator()) + 1));
-        if (path.find("large") != std::string::npos)
+        if (path.find("large") != std::string::npos) {
             EXPECT_EQ(f["size"].Integer(), static_cast<long long>(fs::file_size(fs::u8path(path))));
+        }
         // (the link's own date, as in the other reports)
-        if (f["size"].Integer() > 0 && path.find("dangling") == std::string::npos)
+        if (f["size"].Integer() > 0 && path.find("dangling") == std::string::npos) {
             EXPECT_TRUE(std::regex_match(f["modified"].text, date)) << f["modified"].text << " " << path;
+        }
     }
     const kqtest::Json& total = doc["total"];
     EXPECT_EQ(total["files"].Integer(), static_cast<long long>(files.size()));

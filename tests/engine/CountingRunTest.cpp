@@ -518,7 +518,9 @@ TEST_F(CountingRunTest, TheJsonCountsAreCheckedAndCreatedLikeTheOtherReports) {
         }
         EXPECT_EQ(script.Only("error"), std::vector<std::string>{c.message}) << c.name;
         // The CSV report made before a JSON file that cannot be made is left empty.
-        if (Util::FileExists(Path("out.csv"))) EXPECT_EQ(Csv(), "") << c.name;
+        if (Util::FileExists(Path("out.csv"))) {
+            EXPECT_EQ(Csv(), "") << c.name;
+        }
     }
     // None of the three reports: the run has nothing to write.
     script.log.clear();
@@ -579,7 +581,9 @@ TEST_F(CountingRunTest, WorkerThreadsGiveTheRunOfOneThread) {
         if (stopAt < 0) {
             EXPECT_GT(one.log.size(), 400u);
             EXPECT_EQ(one.all, 12 * 10 + 6 + 1 + (unreadable ? 1 : 0));
-            if (unreadable) EXPECT_EQ(script.Only("warning").size(), 1u);
+            if (unreadable) {
+                EXPECT_EQ(script.Only("warning").size(), 1u);
+            }
         }
         for (int n : {2, 8}) {
             const Run many = run(n, stopAt);
