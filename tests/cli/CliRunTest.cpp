@@ -772,10 +772,9 @@ TEST_F(CliJobs, TheJsonCountsParseAndAgreeWithTheFilesAndTheirSums) {
     auto listed = [&](const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-#ifndef KQ_NARROW_BUILD
+    // every build reaches names the ANSI code page cannot hold
     EXPECT_TRUE(listed("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.c"));
     EXPECT_TRUE(listed("emoji\xF0\x9F\x98\x80.c"));
-#endif
 #ifndef _WIN32
     EXPECT_TRUE(listed("q\"b\\s.c"));
     EXPECT_TRUE(listed("ctl\x01.c"));
