@@ -40,6 +40,13 @@ void CheckAnsiCodePage();
 // Monotonic seconds.
 double Now();
 
+#ifdef _WIN32
+// The arguments after the program's name of a command line with no double
+// quote but around that name, split as the system splits such a line (at
+// spaces and tabs, a backslash as it stands); false for any other line.
+bool SplitPlainArguments(const wchar_t* line, std::vector<Str>& args);
+#endif
+
 // The processors this program may run on (its affinity, which a container
 // or a "start /affinity" narrows), 1 at least.
 int UsableProcessors();

@@ -52,11 +52,42 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 } // namespace
 
+bool SplitPlainArguments(const wchar_t* line, std::vector<Str>& args) {
+    if (!line || !*line || *line == L' ' || *line == L'\t') return false;
+    const wchar_t* p = line;
+    if (*p == L'"') {
+        ++p;
+        while (*p && *p != L'"') ++p;
+        if (!*p) return false;
+        ++p;
+        if (*p && *p != L' ' && *p != L'\t') return false;
+    }
+    for (const wchar_t* q = p; *q; ++q)
+        if (*q == L'"') return false;
+    while (*p && *p != L' ' && *p != L'\t') ++p;  // the rest of an unquoted name
+    for (;;) {
+        while (*p == L' ' || *p == L'\t') ++p;
+        if (!*p) return true;
+        const wchar_t* start = p;
+        while (*p && *p != L' ' && *p != L'\t') ++p;
+        args.push_back(Str::FromWide(std::u16string(reinterpret_cast<const char16_t*>(start), size_t(p - start))));
+    }
+}
+
 std::vector<Str> GetArguments(int, char**) {
     // The wide command line in both builds: arguments in any script survive.
     std::vector<Str> args;
+    const wchar_t* line = GetCommandLineW();
+    if (SplitPlainArguments(line, args)) return args;
+    args.clear();
+    // Quotes: the system's own rules, from the shell library, loaded only
+    // then (the counter starts faster without it).
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    auto split = shell ? reinterpret_cast<decltype(&::CommandLineToArgvW)>(
+                             reinterpret_cast<void*>(GetProcAddress(shell, "CommandLineToArgvW")))
+                       : nullptr;
     int n = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+    LPWSTR* argv = split ? split(line, &n) : nullptr;
     if (!argv) return args;
     for (int i = 1; i < n; ++i) args.push_back(Str::FromWide(reinterpret_cast<const wchar*>(argv[i])));
     LocalFree(argv);

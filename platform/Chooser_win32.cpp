@@ -51,6 +51,64 @@ bool IsFolder(const SysText& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The dialogs' libraries are loaded when a dialog is first asked for: a
+// program that never shows one (the console counter) starts without them,
+// which under Wine alone spares it a twentieth of a second.
+#ifdef UNICODE
+#define KQ_AW(name) name "W"
+#else
+#define KQ_AW(name) name "A"
+#endif
+struct DialogCalls {
+    decltype(&::GetOpenFileName) getOpenFileName = nullptr;
+    decltype(&::GetSaveFileName) getSaveFileName = nullptr;
+    decltype(&::CommDlgExtendedError) commDlgExtendedError = nullptr;
+    decltype(&::SHBrowseForFolder) shBrowseForFolder = nullptr;
+    decltype(&::SHGetPathFromIDList) shGetPathFromIDList = nullptr;
+    // The plain call stops at 260 characters; the extended one (Vista on) does not.
+    BOOL(WINAPI* shGetPathFromIDListEx)(LPITEMIDLIST, PWSTR, DWORD, int) = nullptr;
+    decltype(&::CoInitializeEx) coInitializeEx = nullptr;
+    decltype(&::CoTaskMemFree) coTaskMemFree = nullptr;
+    decltype(&::CoUninitialize) coUninitialize = nullptr;
+    decltype(&::SetWindowText) setWindowText = nullptr;
+    decltype(&::SendMessage) sendMessage = nullptr;
+    bool files = false;    // the file dialogs can be shown
+    bool folders = false;  // the folder browser can be shown
+    DWORD error = 0;       // why not
+};
+
+template <typename F>
+bool Find(HMODULE module, const char* name, F& call) {
+    call = module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+    return call != nullptr;
+}
+
+const DialogCalls& Calls() {
+    static const DialogCalls calls = [] {
+        DialogCalls c;
+        HMODULE user = LoadLibraryW(L"user32.dll");
+        HMODULE dialogs = LoadLibraryW(L"comdlg32.dll");
+        HMODULE shell = LoadLibraryW(L"shell32.dll");
+        HMODULE com = LoadLibraryW(L"ole32.dll");
+        if (!user || !dialogs || !shell || !com) c.error = GetLastError();
+        c.files = Find(dialogs, KQ_AW("GetOpenFileName"), c.getOpenFileName) &&
+                  Find(dialogs, KQ_AW("GetSaveFileName"), c.getSaveFileName) &&
+                  Find(dialogs, "CommDlgExtendedError", c.commDlgExtendedError);
+        c.folders = Find(shell, KQ_AW("SHBrowseForFolder"), c.shBrowseForFolder) &&
+                    Find(shell, KQ_AW("SHGetPathFromIDList"), c.shGetPathFromIDList) &&
+                    Find(com, "CoInitializeEx", c.coInitializeEx) && Find(com, "CoTaskMemFree", c.coTaskMemFree) &&
+                    Find(com, "CoUninitialize", c.coUninitialize) &&
+                    Find(user, KQ_AW("SetWindowText"), c.setWindowText) &&
+                    Find(user, KQ_AW("SendMessage"), c.sendMessage);
+#ifdef UNICODE
+        Find(shell, "SHGetPathFromIDListEx", c.shGetPathFromIDListEx);
+#endif
+        if ((!c.files || !c.folders) && c.error == 0) c.error = ERROR_PROC_NOT_FOUND;
+        return c;
+    }();
+    return calls;
+}
+
 SysText JoinPath(const SysText& folder, const TCHAR* name) {
     SysText out = folder;
     if (!EndsWithSeparator(out)) out += TEXT('\\');  // a drive root has its separator already
@@ -85,9 +143,9 @@ int CALLBACK OnBrowseEvent(HWND hwnd, UINT msg, LPARAM param, LPARAM data) {
     bool hasInitial = start->initial && start->initial[0];
     switch (msg) {
     case BFFM_INITIALIZED:
-        if (start->title) SetWindowText(hwnd, start->title);
+        if (start->title) Calls().setWindowText(hwnd, start->title);
         start->openedAt = GetTickCount();
-        if (hasInitial) SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
+        if (hasInitial) Calls().sendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
         break;
     case BFFM_SELCHANGED: {
         if (start->settled || !hasInitial) break;
@@ -95,7 +153,7 @@ int CALLBACK OnBrowseEvent(HWND hwnd, UINT msg, LPARAM param, LPARAM data) {
         SysText now;
         bool stoppedShort = PathOfItem(reinterpret_cast<LPITEMIDLIST>(param), now) && !SamePath(now, start->initial);
         if (stoppedShort && GetTickCount() - start->openedAt < kSettleMs)
-            SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
+            Calls().sendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->initial));
         break;
     }
     default: break;
@@ -107,14 +165,12 @@ int CALLBACK OnBrowseEvent(HWND hwnd, UINT msg, LPARAM param, LPARAM data) {
 // file-system path.
 bool PathOfItem(LPITEMIDLIST item, SysText& out) {
     std::vector<TCHAR> buffer(kPathBufferUnits, 0);
+    const DialogCalls& c = Calls();
 #ifdef UNICODE
-    // The plain call stops at 260 characters; the extended one (Vista on) does not.
-    typedef BOOL(WINAPI * PathEx)(LPITEMIDLIST, PWSTR, DWORD, int);
-    static PathEx pathEx = reinterpret_cast<PathEx>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetPathFromIDListEx")));
-    BOOL ok = pathEx ? pathEx(item, buffer.data(), kPathBufferUnits, 0) : SHGetPathFromIDListW(item, buffer.data());
+    BOOL ok = c.shGetPathFromIDListEx ? c.shGetPathFromIDListEx(item, buffer.data(), kPathBufferUnits, 0)
+                                      : c.shGetPathFromIDList(item, buffer.data());
 #else
-    BOOL ok = SHGetPathFromIDListA(item, buffer.data());
+    BOOL ok = c.shGetPathFromIDList(item, buffer.data());
 #endif
     if (!ok || !buffer[0]) return false;
     out = buffer.data();
@@ -156,14 +212,19 @@ ChooserResult ChooseFile(const FileChooserArgs& args, std::u16string& path, unsi
     else
         ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | (args.multiple ? OFN_ALLOWMULTISELECT : 0);
 
-    BOOL ok = args.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+    const DialogCalls& c = Calls();
+    if (!c.files) {
+        systemError = c.error;
+        return kChooserFailed;
+    }
+    BOOL ok = args.save ? c.getSaveFileName(&ofn) : c.getOpenFileName(&ofn);
     if (!ok) {
-        systemError = CommDlgExtendedError();
+        systemError = c.commDlgExtendedError();
         // An initial name the dialog refuses: it opens again without one.
         if (systemError == FNERR_INVALIDFILENAME && buffer[0]) {
             std::fill(buffer.begin(), buffer.end(), TEXT('\0'));
-            ok = args.save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
-            systemError = ok ? 0 : CommDlgExtendedError();
+            ok = args.save ? c.getSaveFileName(&ofn) : c.getOpenFileName(&ofn);
+            systemError = ok ? 0 : c.commDlgExtendedError();
         }
         if (!ok) return systemError == 0 ? kChooserCancelled : kChooserFailed;
     }
@@ -181,8 +242,13 @@ ChooserResult ChooseFolder(const std::u16string& initialPath, void* owner, const
                            std::u16string& path, unsigned& systemError) {
     path.clear();
     systemError = 0;
+    const DialogCalls& c = Calls();
+    if (!c.folders) {
+        systemError = c.error;
+        return kChooserFailed;
+    }
     // The newer dialog style needs COM in a single-threaded apartment.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    HRESULT com = c.coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SysText sysTitle = ToSys(title);
     SysText initial = ToSys(initialPath);
     // "C:\\dir\\" selects as "C:\\dir"; a drive root keeps its separator.
@@ -197,17 +263,17 @@ ChooserResult ChooseFolder(const std::u16string& initialPath, void* owner, const
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     bi.lpfn = OnBrowseEvent;
     bi.lParam = reinterpret_cast<LPARAM>(&start);
-    LPITEMIDLIST item = SHBrowseForFolder(&bi);
+    LPITEMIDLIST item = c.shBrowseForFolder(&bi);
     ChooserResult result = kChooserCancelled;
     if (item) {
         SysText chosen;
         PathOfItem(item, chosen);
-        CoTaskMemFree(item);
+        c.coTaskMemFree(item);
         if (!EndsWithSeparator(chosen)) chosen += TEXT('\\');
         path = FromSys(chosen.c_str());
         result = kChosen;
     }
-    if (SUCCEEDED(com)) CoUninitialize();
+    if (SUCCEEDED(com)) c.coUninitialize();
     return result;
 }
 

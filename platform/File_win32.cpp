@@ -606,11 +606,15 @@ std::u16string MakeTempFolder(const wchar* prefix) {
     if (n == 0 || n > MAX_PATH) return std::u16string();
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        wchar_t name[64];
-        wsprintfW(name, L"%08lx%04x", GetTickCount() ^ GetCurrentProcessId(), (++counter) & 0xFFFF);
+        // eight and four hex digits, as "%08lx%04x"
+        const unsigned long long value =
+            (static_cast<unsigned long long>(GetTickCount() ^ GetCurrentProcessId()) << 16) | ((++counter) & 0xFFFF);
+        char16_t name[13];
+        for (int i = 0; i < 12; ++i) name[i] = u"0123456789abcdef"[(value >> (4 * (11 - i))) & 15];
+        name[12] = 0;
         std::u16string path = U(base);
         path += prefix ? prefix : u"kq";
-        path += U(name);
+        path += name;
         if (CreateDirectoryW(W(path.c_str()), nullptr)) return path + u'\\';
         if (GetLastError() != ERROR_ALREADY_EXISTS) return std::u16string();
     }

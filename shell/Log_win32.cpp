@@ -15,15 +15,48 @@ void DestroyLock(void* lock) {
     if (lock) CloseHandle(lock);
 }
 
+namespace {
+
+// The window calls the log needs, from the window library when the program
+// has loaded it: a program without windows (the console counter) starts
+// without that library, and its threads have no messages to wait for.
+struct WindowCalls {
+    decltype(&::MsgWaitForMultipleObjects) msgWait = nullptr;
+    decltype(&::PeekMessageW) peekMessage = nullptr;
+};
+
+const WindowCalls& Windows() {
+    static const WindowCalls calls = [] {
+        WindowCalls c;
+        if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
+            c.msgWait = reinterpret_cast<decltype(c.msgWait)>(
+                reinterpret_cast<void*>(GetProcAddress(user, "MsgWaitForMultipleObjects")));
+            c.peekMessage =
+                reinterpret_cast<decltype(c.peekMessage)>(reinterpret_cast<void*>(GetProcAddress(user, "PeekMessageW")));
+        }
+        if (!c.msgWait || !c.peekMessage) c = WindowCalls();
+        return c;
+    }();
+    return calls;
+}
+
+} // namespace
+
 void TakeLock(void* lock) {
     if (!lock) return;
+    const WindowCalls& w = Windows();
+    if (!w.msgWait) {
+        if (WaitForSingleObject(lock, INFINITE) != WAIT_OBJECT_0) return; // go on unlocked rather than hang
+        ResetEvent(lock);
+        return;
+    }
     for (;;) {
-        DWORD r = MsgWaitForMultipleObjects(1, reinterpret_cast<HANDLE*>(&lock), FALSE, INFINITE, QS_SENDMESSAGE);
+        DWORD r = w.msgWait(1, reinterpret_cast<HANDLE*>(&lock), FALSE, INFINITE, QS_SENDMESSAGE);
         if (r == WAIT_OBJECT_0) break;
         if (r != WAIT_OBJECT_0 + 1) return; // the wait itself failed: go on unlocked rather than hang
         MSG msg;
         // Peeking delivers the sent messages; posted ones stay queued.
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        w.peekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     ResetEvent(lock);
 }
@@ -55,13 +88,19 @@ void ShowMessage(const wchar* text, const wchar* caption) {
         return;
     }
     const UINT style = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
+    HMODULE user = LoadLibraryW(L"user32.dll");
+    if (!user) return;
 #ifdef KQ_NARROW_BUILD
     std::string t, c;
     platform::win32::ToAnsi(text, t);
     platform::win32::ToAnsi(caption, c);
-    MessageBoxA(nullptr, t.c_str(), c.c_str(), style);
+    if (auto box = reinterpret_cast<decltype(&::MessageBoxA)>(
+            reinterpret_cast<void*>(GetProcAddress(user, "MessageBoxA"))))
+        box(nullptr, t.c_str(), c.c_str(), style);
 #else
-    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text), reinterpret_cast<const wchar_t*>(caption), style);
+    if (auto box = reinterpret_cast<decltype(&::MessageBoxW)>(
+            reinterpret_cast<void*>(GetProcAddress(user, "MessageBoxW"))))
+        box(nullptr, reinterpret_cast<const wchar_t*>(text), reinterpret_cast<const wchar_t*>(caption), style);
 #endif
 }
 
