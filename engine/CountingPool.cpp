@@ -62,7 +62,8 @@ public:
                 if (touched[i]) touched[i]->ResetCounts();
         }
         CountFile(entry.path);
-        entry.infoKnown = Util::GetNotedFile(entry.path, entry.info);
+        // without rows made here, the run's thread needs what the open told
+        if (!mRows) entry.infoKnown = Util::GetNotedFile(entry.path, entry.info);
         // A report of the run found by its identity is not even claimed.
         entry.ownOutput = mTreated == 0;
         entry.unreadable = mUnreadable > 0;
@@ -153,6 +154,14 @@ const int kPreparingJobs = 6;
 // before no more are asked for.
 const int kListedAhead = 256;
 const size_t kFilesAhead = 65536;
+
+// Gives the processor away while `waiting` holds, for 200 microseconds at
+// most: the pool's waits are mostly shorter than a sleep and a wake-up.
+template <typename Waiting>
+void YieldWhile(Waiting waiting) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (waiting() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
 
 } // namespace
 
@@ -415,8 +424,7 @@ bool CountingPool::Await(Listing& listing) {
         // A listing takes microseconds: the walk looks again for a moment
         // before it sleeps, which would cost it and the worker a wake-up.
         hold.unlock();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-        while (!listing.done.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        YieldWhile([&] { return !listing.done.load(); });
         hold.lock();
     }
     if (!listing.done.load()) {
@@ -477,13 +485,6 @@ bool CountingPool::ListForWalk(const Str& folder, List<Str>& files, List<Str>& f
     return true;
 }
 
-// Gives the processor away until work is queued, for 200 microseconds at most.
-void CountingPool::Spin() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (mQueued.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-}
-
 // Listings first: the walk waits for them, and every worker for the walk.
 void CountingPool::WorkerThread(Worker* mine) {
     std::unique_ptr<Worker> worker(mine);
@@ -497,7 +498,7 @@ void CountingPool::WorkerThread(Worker* mine) {
                 // a worker awake takes it without anybody paying a wake-up.
                 ++mSpinning;
                 hold.unlock();
-                Spin();
+                YieldWhile([this] { return mQueued.load(std::memory_order_relaxed) == 0; });
                 hold.lock();
                 --mSpinning;
                 spun = true;

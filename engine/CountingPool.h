@@ -143,7 +143,6 @@ private:
     bool Await(Listing& listing);
     void MakeListing(Listing& listing);
     void ListNow(Listing& listing);
-    void Spin();
     // False when the pool is stopping; the batch is emptied.
     bool Push(std::vector<std::unique_ptr<Entry>>& batch);
     void WalkThread(const List<Str>* paths);

@@ -65,63 +65,14 @@ void FormatRunCounts(wchar* buf, int32_t all, int32_t treated) {
     buf[w] = 0;
 }
 
-// Moves n units from s + r down to s + w (w < r) front to back. Lines are
-// short: a call into the runtime per line costs more than the copying.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-#endif
-static inline void MoveDown(wchar* s, int w, int r, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    // each chunk is loaded before it is stored, and a store never reaches
-    // the source of a later chunk
-    for (; i + 8 <= n; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + w + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r + i)));
-#endif
-    for (; i < n; ++i) s[w + i] = s[r + i];
-}
-
 void NormalizeLineBreaks(Str& text) {
     if (text.GetLength() <= 0) return;
-    if (!text.IsWide()) text.ConvertTo(kCodePageUtf16);
-    wchar* s = text.GetWide();
-    const int n = text.GetLength();
-    // Most files have nothing to change: look first, rewrite only from the
-    // first carriage return or zero unit on.
-    UnitSet stops;
-    stops.Add(u'\r');
-    stops.Add(0);
-    int w = stops.Find(s, 0, n);
-    // From there on, the runs between carriage returns move down in one go.
-    // The units are only written behind the read position, where the scan
-    // never looks again.
-    UnitSet::Cursor scan(stops, s, n);
-    for (int r = w; r < n;) {
-        if (s[r] == 0) break;
-        // s[r] is a carriage return
-        s[w++] = u'\n';
-        r += (r + 1 < n && s[r + 1] == u'\n') ? 2 : 1;
-        int next = scan.Find(r);
-        if (next > r) {
-            MoveDown(s, w, r, next - r);
-            w += next - r;
-        }
-        r = next;
-    }
-    if (w > 0 && s[w - 1] != u'\n') {
-        if (w < n) {
-            s[w++] = u'\n';
-        } else {
-            text.SetLength(w + 1, true);
-            text.GetWide()[w++] = u'\n';
-        }
-    }
-    if (w != text.GetLength()) text.SetLength(w, true);
+    const Str units(kCodePageUtf16, text);
+    CopyWithNormalizedLineBreaks(text, units.GetWide(), units.GetLength());
 }
 
-// The same in one pass while the units are copied: eight at a time up to
-// the next carriage return or zero unit. A chunk is stored whole even when
+// One pass while the units are copied: eight at a time up to the next
+// carriage return or zero unit. A chunk is stored whole even when
 // it holds one; the units after it are written again from there on, and the
 // write position never passes the read position.
 void CopyWithNormalizedLineBreaks(Str& text, const wchar* units, int n) {

@@ -102,10 +102,9 @@ private:
 
 // Turns "\r\n" and lone "\r" into "\n", ends the text at its first zero unit
 // and, when the text is not empty and its last line has no line feed, adds
-// one, so that the classifier counts that line too. Works in place; makes
-// the text wide.
+// one, so that the classifier counts that line too. Makes the text wide.
 void NormalizeLineBreaks(Str& text);
-// The n units, normalised as NormalizeLineBreaks does, into text (made wide).
+// The n units, normalised so, into text (made wide): one pass that copies.
 void CopyWithNormalizedLineBreaks(Str& text, const wchar* units, int n);
 
 // Moves every section of text that runs from a start marker to its end marker

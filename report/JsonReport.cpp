@@ -152,9 +152,13 @@ void JsonReport::Counts(const LineCounts& counts, bool files) {
     Flush(false);
 }
 
-void JsonReport::BeginItem() {
+void JsonReport::Separate() {
     mBuffer += mFirstItem ? "\n" : ",\n";
     mFirstItem = false;
+}
+
+void JsonReport::BeginItem() {
+    Separate();
     mBuffer.push_back('{');
 }
 
@@ -179,9 +183,9 @@ void JsonReport::WriteHead() {
 
 void JsonReport::WriteFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type) {
     if (!mFile) return;
-    std::string item;
-    RenderFileRow(path, counts, type, item);
-    WriteRenderedRow(item);
+    Separate();
+    RenderFileRow(path, counts, type, mBuffer);
+    Flush(false);
 }
 
 void JsonReport::RenderFileRow(const Str& path, const LineCounts& counts, const FileTypeDef& type, std::string& out) {
@@ -211,8 +215,7 @@ void JsonReport::RenderFileRow(const Str& path, const LineCounts& counts, const 
 
 void JsonReport::WriteRenderedRow(const std::string& item) {
     if (!mFile) return;
-    mBuffer += mFirstItem ? "\n" : ",\n";
-    mFirstItem = false;
+    Separate();
     mBuffer += item;
     Flush(false);
 }

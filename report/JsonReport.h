@@ -76,6 +76,7 @@ private:
     void Key(const char* name);
     void Counts(const LineCounts& counts, bool files);
     static void AppendCounts(std::string& out, const LineCounts& counts, bool files);
+    void Separate();  // before an item of a list
     void BeginItem();
     void EndList();
     void Flush(bool always);

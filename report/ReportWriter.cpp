@@ -227,15 +227,8 @@ void ReportWriter::WriteReportHead() {
     Write(mHtml, kHtmlStart, sizeof kHtmlStart - 1);
 }
 
-void ReportWriter::WriteRow(const Str& row) {
-    if (!mHtml && !mCsv) return;
-    PreparedRows rows;
-    RenderRow(row, rows);
-    WriteRendered(rows);
-}
-
-void ReportWriter::RenderRow(const Str& row, PreparedRows& rows) const {
-    if (!mHtml && !mCsv) return;
+// A row's line of each open report, as wide text.
+void ReportWriter::RowLines(const Str& row, Str& html, Str& csv) const {
     const Cells cells(row);
     Text line;
     line.reserve(static_cast<size_t>(cells.count) * 2 + 32);
@@ -243,17 +236,35 @@ void ReportWriter::RenderRow(const Str& row, PreparedRows& rows) const {
         line.assign(u"<tr><td>");
         AppendHtml(line, cells.units, cells.count, true);
         line += u"</td></tr>\r\n";
-        Str s = Str::FromWide(line);
-        rows.htmlOk = s.ConvertTo(kCodePageUtf8);
-        if (rows.htmlOk) rows.html.assign(s.GetNarrow(), static_cast<size_t>(s.GetLength()));
+        html = Str::FromWide(line);
     }
     if (mCsv) {
         line.assign(1, u'"');
         AppendCsvCells(line, cells.units, cells.count);
         line += u"\",\r\n";
-        Str s = Str::FromWide(line);
-        rows.csvOk = s.ConvertTo(kCodePageAnsi);
-        if (rows.csvOk) rows.csv.assign(s.GetNarrow(), static_cast<size_t>(s.GetLength()));
+        csv = Str::FromWide(line);
+    }
+}
+
+void ReportWriter::WriteRow(const Str& row) {
+    if (!mHtml && !mCsv) return;
+    Str html, csv;
+    RowLines(row, html, csv);
+    Write(mHtml, html, kCodePageUtf8);
+    Write(mCsv, csv, kCodePageAnsi);
+}
+
+void ReportWriter::RenderRow(const Str& row, PreparedRows& rows) const {
+    if (!mHtml && !mCsv) return;
+    Str html, csv;
+    RowLines(row, html, csv);
+    if (mHtml) {
+        rows.htmlOk = html.ConvertTo(kCodePageUtf8);
+        if (rows.htmlOk) rows.html.assign(html.GetNarrow(), static_cast<size_t>(html.GetLength()));
+    }
+    if (mCsv) {
+        rows.csvOk = csv.ConvertTo(kCodePageAnsi);
+        if (rows.csvOk) rows.csv.assign(csv.GetNarrow(), static_cast<size_t>(csv.GetLength()));
     }
 }
 

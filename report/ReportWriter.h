@@ -66,6 +66,7 @@ public:
     ReportWriter& operator=(const ReportWriter&) = delete;
 
 private:
+    void RowLines(const Str& row, Str& html, Str& csv) const;
     void Write(platform::File* file, const char* bytes, size_t count);
     void Write(platform::File* file, Str& text, int codePage);
     void WriteFailed(platform::File* file);

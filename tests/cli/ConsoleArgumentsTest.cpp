@@ -25,39 +25,38 @@ std::vector<std::wstring> SystemSplit(const wchar_t* line) {
 }
 
 TEST(ConsoleArguments, PlainLinesSplitAsTheSystemSplitsThem) {
-    const wchar_t* const plain[] = {
-        L"qvTarvikC.exe",
-        L"qvTarvikC.exe   ",
-        L"qvTarvikC.exe --quiet --html=C:\\out\\r.html C:\\src\\",
-        L"C:\\Program\\qvTarvikC.exe\t--csv\t\tr.csv  src\\\\ x\\y\\",
-        L"\"C:\\Program Files\\qvTarvik\\qvTarvikC.exe\" --jobs 4 C:\\a\\b\\ \\\\server\\share\\",
-        L"\"C:\\Program Files\\qvTarvikC.exe\"",
-        L"qvTarvikC --lang ja-JP \u65e5\u672c\u8a9e\\ emoji\U0001F600.c",
+    // plain: split by the counter, as the system would. Otherwise (quotes
+    // anywhere else, a line starting with a space, an unclosed quote, a name
+    // glued to its closing quote) the system's rules decide.
+    const struct {
+        const wchar_t* line;
+        bool plain;
+    } cases[] = {
+        {L"qvTarvikC.exe", true},
+        {L"qvTarvikC.exe   ", true},
+        {L"qvTarvikC.exe --quiet --html=C:\\out\\r.html C:\\src\\", true},
+        {L"C:\\Program\\qvTarvikC.exe\t--csv\t\tr.csv  src\\\\ x\\y\\", true},
+        {L"\"C:\\Program Files\\qvTarvik\\qvTarvikC.exe\" --jobs 4 C:\\a\\b\\ \\\\server\\share\\", true},
+        {L"\"C:\\Program Files\\qvTarvikC.exe\"", true},
+        {L"qvTarvikC --lang ja-JP \u65e5\u672c\u8a9e\\ emoji\U0001F600.c", true},
+        {L"qvTarvikC.exe --html \"C:\\my reports\\r.html\" src", false},
+        {L"qvTarvikC.exe a\\\"b", false},
+        {L" qvTarvikC.exe src", false},
+        {L"\"qvTarvikC.exe src", false},
+        {L"\"qv\"Tarvik src", false},
+        {L"q\"v\" src", false},
     };
-    for (const wchar_t* line : plain) {
+    for (const auto& c : cases) {
         std::vector<kq::Str> ours;
-        ASSERT_TRUE(kq::cli::SplitPlainArguments(line, ours)) << line;
-        const std::vector<std::wstring> system = SystemSplit(line);
-        ASSERT_EQ(ours.size(), system.size()) << line;
+        ASSERT_EQ(kq::cli::SplitPlainArguments(c.line, ours), c.plain) << c.line;
+        if (!c.plain) continue;
+        const std::vector<std::wstring> system = SystemSplit(c.line);
+        ASSERT_EQ(ours.size(), system.size()) << c.line;
         for (size_t i = 0; i < ours.size(); ++i) {
             const kq::Str& a = ours[i];
             EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(a.GetWide()), size_t(a.GetLength())), system[i])
-                << line;
+                << c.line;
         }
-    }
-    // Quotes anywhere else, a line starting with a space, an unclosed quote
-    // or a name glued to its closing quote: the system's rules decide.
-    const wchar_t* const left[] = {
-        L"qvTarvikC.exe --html \"C:\\my reports\\r.html\" src",
-        L"qvTarvikC.exe a\\\"b",
-        L" qvTarvikC.exe src",
-        L"\"qvTarvikC.exe src",
-        L"\"qv\"Tarvik src",
-        L"q\"v\" src",
-    };
-    for (const wchar_t* line : left) {
-        std::vector<kq::Str> ours;
-        EXPECT_FALSE(kq::cli::SplitPlainArguments(line, ours)) << line;
     }
 }
 

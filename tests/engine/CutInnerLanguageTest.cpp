@@ -156,9 +156,22 @@ TEST(NormalizeLineBreaks, LongTextsWithBreaksAnywhere) {
 }
 
 // Every mix of plain units, carriage returns, line feeds and zero units over
-// the lengths around a chunk of the fast copy: the copying form gives what
-// the in-place form gives.
-TEST(NormalizeLineBreaks, CopyingGivesWhatInPlaceGives) {
+// the lengths around a chunk of the fast copy gives what the rule gives, unit
+// by unit.
+TEST(NormalizeLineBreaks, CopyingFollowsTheRuleForEveryMixOfBreaks) {
+    auto rule = [](const std::u16string& in) {
+        std::u16string out;
+        for (size_t i = 0; i < in.size() && in[i] != 0; ++i) {
+            if (in[i] != u'\r') {
+                out.push_back(in[i]);
+                continue;
+            }
+            out.push_back(u'\n');
+            if (i + 1 < in.size() && in[i + 1] == u'\n') ++i;
+        }
+        if (!out.empty() && out.back() != u'\n') out.push_back(u'\n');
+        return out;
+    };
     const kq::wchar alphabet[] = {u'x', u'\r', u'\n', 0};
     unsigned seed = 12345;
     for (int round = 0; round < 20000; ++round) {
@@ -170,14 +183,9 @@ TEST(NormalizeLineBreaks, CopyingGivesWhatInPlaceGives) {
             const unsigned pick = (seed >> 16) % 16;
             units.push_back(pick < 9 ? alphabet[0] : pick < 12 ? alphabet[1] : pick < 15 ? alphabet[2] : alphabet[3]);
         }
-        Str inPlace(kq::kCodePageUtf16, u"");
-        inPlace.SetLength(n, false);
-        for (int i = 0; i < n; ++i) inPlace.GetWide()[i] = units[size_t(i)];
-        kq::NormalizeLineBreaks(inPlace);
         Str copied(kq::kCodePageUtf16, u"stale text");
         kq::CopyWithNormalizedLineBreaks(copied, units.data(), n);
-        ASSERT_EQ(copied.GetLength(), inPlace.GetLength()) << "round " << round;
-        ASSERT_EQ(UnitsOf(copied), UnitsOf(inPlace)) << "round " << round;
+        ASSERT_EQ(UnitsOf(copied), rule(units)) << "round " << round;
     }
 }
 
